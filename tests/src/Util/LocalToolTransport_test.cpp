@@ -247,7 +247,7 @@ struct Checker {
 // Records whose ends fall on, before and after every boundary of the
 // transport's reading (a record header, the room below which it moves to a
 // new block, the block's size, the largest record), sent as one stream and
-// in pieces of uneven size, arrive in order and whole.
+// in writes of uneven size, arrive in order and whole.
 TEST(LocalToolTransport, RecordsAroundEveryReadBoundaryArriveWholeAndInOrder) {
   constexpr std::size_t kHeader = LocalToolTransport::kRecordHeaderSize;
   constexpr std::size_t kBlock = LocalToolTransport::kBlockSize;
@@ -267,8 +267,8 @@ TEST(LocalToolTransport, RecordsAroundEveryReadBoundaryArriveWholeAndInOrder) {
 
   struct Way {
     const char* name;
-    std::vector<std::size_t> pieces;  // write sizes in turn; empty: the whole stream at once
-  } ways[] = {{"one write", {}}, {"uneven pieces", {1, 5, 11, 12, 13, 4095, 65536, 333331, 7}}};
+    std::vector<std::size_t> writeSizes;  // in turn; empty: the whole stream at once
+  } ways[] = {{"one write", {}}, {"uneven writes", {1, 5, 11, 12, 13, 4095, 65536, 333331, 7}}};
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     TempFolder folder;
@@ -283,9 +283,9 @@ TEST(LocalToolTransport, RecordsAroundEveryReadBoundaryArriveWholeAndInOrder) {
     std::thread writer([&] {
       std::size_t at = 0;
       for (std::size_t k = 0; at < stream.size(); ++k) {
-        std::size_t piece = stream.size() - at;
-        if (!way.pieces.empty()) piece = std::min(piece, way.pieces[k % way.pieces.size()]);
-        const ssize_t n = send(peer.fd(), stream.data() + at, piece, MSG_NOSIGNAL);
+        std::size_t size = stream.size() - at;
+        if (!way.writeSizes.empty()) size = std::min(size, way.writeSizes[k % way.writeSizes.size()]);
+        const ssize_t n = send(peer.fd(), stream.data() + at, size, MSG_NOSIGNAL);
         if (n <= 0) return;
         at += static_cast<std::size_t>(n);
       }
