@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -218,7 +219,9 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
       close(fd);
     });
     Link::SwitchResource* done = nullptr;
-    for (long spins = 0; done == nullptr && spins < 50'000'000; ++spins) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (long spins = 0; done == nullptr && spins < 50'000'000 && std::chrono::steady_clock::now() < deadline;
+         ++spins) {
       transport.Pump();
       link.Update();
       done = container->Query(0x77);
@@ -226,7 +229,9 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
         done->Release();
         done = nullptr;
       }
-      if (done == nullptr) std::this_thread::yield();
+      // Nothing else to do until more records come: wait for them, as the
+      // reference's receiving thread waits in recv.
+      if (done == nullptr) transport.WaitForRecords(std::chrono::milliseconds(2));
     }
     tool.join();
     for (int i = 0; i < 100 && transport.IsConnected(); ++i) transport.Pump();

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -240,11 +241,13 @@ void BM_ImagesThroughLocalLink(benchmark::State& state) {
         if (!sender.SendMessage(9, image)) return;
     });
     // Frames until every image arrived, bounded in count.
-    // The pump runs once a frame in the program; here it gives the processor
-    // away between pumps instead of waiting a frame.
-    for (long spins = 0; g_messages < kImages && spins < 50'000'000; ++spins) {
+    // The pump runs once a frame in the program; here it waits for records
+    // between pumps instead of a frame (as the reference waits in recv).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (long spins = 0;
+         g_messages < kImages && spins < 50'000'000 && std::chrono::steady_clock::now() < deadline; ++spins) {
       receiver->ProcessReceivedMessages();
-      std::this_thread::yield();
+      if (g_messages < kImages) link.WaitForRecords(std::chrono::milliseconds(2));
     }
     tool.join();
     for (int i = 0; i < 100 && link.IsConnected(); ++i) receiver->ProcessReceivedMessages();

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+
+#include "src/Util/ToolBlock.h"
 
 namespace YORB::Ulka::Util {
 
@@ -14,15 +15,16 @@ inline constexpr std::uint32_t kToolMessageEnd = 0x1004;
 
 // One frame handed to a receive function: who sent it (set by the
 // transport, never by the peer), the channel, and the bytes, valid only
-// during the call. A transport that holds the bytes in a block of their own
-// may offer it (`block`, whose start is `data`): a function that keeps the
-// bytes beyond the call may then move the block out instead of copying it.
+// during the call. A transport that received the bytes into a shared block
+// may offer it (`block`, which holds [data, data + length)): a function
+// that keeps the bytes beyond the call then takes a reference to the block
+// (`ToolBlockRef::Share`) instead of copying them, and lets it go when done.
 struct ToolFrame {
   std::uint32_t sender = 0;
   std::uint32_t channel = 0;
   const std::uint8_t* data = nullptr;
   std::uint32_t length = 0;
-  std::unique_ptr<std::uint8_t[]>* block = nullptr;
+  ToolBlock* block = nullptr;
 };
 
 using ToolReceiveFunction = void (*)(void* context, const ToolFrame& frame);
@@ -54,6 +56,14 @@ class IToolTransport {
   // Hands the frames that arrived so far to the receive functions, in
   // arrival order; answers how many.
   virtual std::uint32_t Pump() { return 0; }
+  // The same for at most maxRecords frames, the rest waiting for the next
+  // call; answers whether frames still wait. A transport that cannot hold
+  // frames back hands them all (and answers false).
+  virtual bool PumpAtMost(std::uint32_t maxRecords) {
+    (void)maxRecords;
+    Pump();
+    return false;
+  }
 };
 
 // The process's empty transport.

@@ -79,13 +79,16 @@ std::unique_ptr<LocalToolTransport> LocalToolTransport::CreateFromEnvironment() 
 
 LocalToolTransport::~LocalToolTransport() {
   Close();
+  // Blocks still held by a receive function's user outlive the transport;
+  // the pool goes with the last of them.
+  if (pool_ != nullptr) pool_->Retire();
 }
 
 bool LocalToolTransport::Open(const std::string& path) {
   Close();
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof(address.sun_path)) return false;
+  if (pool_ == nullptr || path.empty() || path.size() >= sizeof(address.sun_path)) return false;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   // Only a stale socket of this user is replaced.
   struct stat st {};
@@ -122,6 +125,7 @@ void LocalToolTransport::Close() {
     thread_.join();
   }
   DropPeer();
+  ResetReading();
   for (int& fd : wakeFd_) {
     if (fd >= 0) close(fd);
     fd = -1;
@@ -170,41 +174,71 @@ bool LocalToolTransport::Send(std::uint32_t channel, std::uint32_t messageId, co
 }
 
 std::uint32_t LocalToolTransport::Pump() {
-  std::deque<Record> records;
+  bool more = false;
+  return HandOn(static_cast<std::size_t>(-1), more);
+}
+
+bool LocalToolTransport::PumpAtMost(std::uint32_t maxRecords) {
+  bool more = false;
+  HandOn(maxRecords, more);
+  return more;
+}
+
+std::uint32_t LocalToolTransport::HandOn(std::size_t maxRecords, bool& more) {
+  more = false;
+  // Most frames find nothing: no lock taken then.
+  if (queuedRecords_.load(std::memory_order_acquire) == 0) return 0;
+  pumping_.clear();
   bool wasFull = false;
+  bool stillFull = false;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
-    records.swap(queue_);
     wasFull = queuedBytes_ >= kMaxQueuedBytes;
-    queuedBytes_ = 0;
-    queuedRecords_ = 0;
+    if (queue_.size() <= maxRecords) {
+      pumping_.swap(queue_);
+      queuedBytes_ = 0;
+    } else {
+      // The first records go, the rest keep their place before any that
+      // arrive meanwhile.
+      const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(maxRecords);
+      for (auto it = queue_.begin(); it != end; ++it) {
+        queuedBytes_ -= it->length + kRecordHeaderSize;
+        pumping_.push_back(std::move(*it));
+      }
+      queue_.erase(queue_.begin(), end);
+      more = true;
+    }
+    queuedRecords_ = queue_.size();
+    stillFull = queuedBytes_ >= kMaxQueuedBytes;
   }
   // Only a full queue pauses the thread's reading: it is woken then, not by
   // every pump that finds records (a write and a wake-up each).
-  if (wasFull) {
+  if (wasFull && !stillFull) {
     const char wake = 1;
     (void)!write(wakeFd_[1], &wake, 1);
   }
-  std::vector<Registration> registrations;
   {
     std::lock_guard<std::mutex> lock(registrationMutex_);
-    registrations = registrations_;
+    pumpRegistrations_.assign(registrations_.begin(), registrations_.end());
   }
-  for (Record& record : records) {
-    for (const Registration& r : registrations) {
+  for (const Record& record : pumping_) {
+    for (const Registration& r : pumpRegistrations_) {
       if (r.messageId != record.messageId) continue;
       ToolFrame frame;
       frame.sender = kLocalToolSender;
       frame.channel = record.channel;
-      frame.data = record.bytes.get();
+      frame.data = record.bytes;
       frame.length = record.length;
-      // The record's own block: a function that keeps the bytes takes it.
-      frame.block = record.bytes != nullptr ? &record.bytes : nullptr;
+      // The record's block: a function that keeps the bytes shares it.
+      frame.block = record.block.Get();
       r.function(r.context, frame);
-      if (record.bytes == nullptr) break;  // taken: nothing left to hand on
     }
   }
-  return static_cast<std::uint32_t>(records.size());
+  const auto count = static_cast<std::uint32_t>(pumping_.size());
+  // The records let their blocks go; a block no one else holds returns to
+  // the free list for the reading thread.
+  pumping_.clear();
+  return count;
 }
 
 bool LocalToolTransport::QueueFull() {
@@ -246,33 +280,23 @@ void LocalToolTransport::AcceptPeer() {
   timeval timeout{};
   timeout.tv_sec = kSendTimeoutSeconds;
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-  headerRead_ = 0;
-  payloadRead_ = 0;
-  reading_ = Record();
+  ResetReading();
   peer_ = fd;
 }
 
 bool LocalToolTransport::ReadPeer() {
   const int fd = peer_.load();
-  for (int step = 0; step < 64 && !QueueFull(); ++step) {
-    const bool inPayload = headerRead_ == kRecordHeaderSize && payloadRead_ < reading_.length;
-    ssize_t n = 0;
-    if (inPayload && reading_.length - payloadRead_ >= kStagingSize) {
-      n = recv(fd, reading_.bytes.get() + payloadRead_, reading_.length - payloadRead_, MSG_DONTWAIT);
-      if (n > 0) {
-        payloadRead_ += static_cast<std::uint32_t>(n);
-        if (payloadRead_ == reading_.length) Complete();
-        continue;
+  for (int step = 0; step < kReadsPerWake && !QueueFull(); ++step) {
+    if (!MakeRoom()) return false;
+    ToolBlock* block = current_.Get();
+    const ssize_t n = recv(fd, block->Data() + filled_, block->Capacity() - filled_, MSG_DONTWAIT);
+    if (n > 0) {
+      filled_ += static_cast<std::size_t>(n);
+      if (!TakeRecords()) {
+        ++brokenRecords_;
+        return false;
       }
-    } else {
-      n = recv(fd, staging_.data(), staging_.size(), MSG_DONTWAIT);
-      if (n > 0) {
-        if (!TakeStaged(staging_.data(), static_cast<std::size_t>(n))) {
-          ++brokenRecords_;
-          return false;
-        }
-        continue;
-      }
+      continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
     return false;
@@ -280,42 +304,93 @@ bool LocalToolTransport::ReadPeer() {
   return true;
 }
 
-bool LocalToolTransport::TakeStaged(const std::uint8_t* bytes, std::size_t size) {
-  std::size_t at = 0;
-  while (at < size) {
-    if (headerRead_ < kRecordHeaderSize) {
-      const std::size_t take = std::min<std::size_t>(kRecordHeaderSize - headerRead_, size - at);
-      std::memcpy(header_ + headerRead_, bytes + at, take);
-      headerRead_ += static_cast<std::uint32_t>(take);
-      at += take;
-      if (headerRead_ < kRecordHeaderSize) return true;
-      const std::uint32_t length = ReadWord(header_ + 8);
-      if (length > kMaxRecordLength) return false;
-      reading_.messageId = ReadWord(header_);
-      reading_.channel = ReadWord(header_ + 4);
-      reading_.length = length;
-      reading_.bytes.reset(length != 0 ? new std::uint8_t[length] : nullptr);
-      payloadRead_ = 0;
+bool LocalToolTransport::MakeRoom() {
+  // The unfinished record at the block's end and the room it needs whole
+  // (its header tells once it is in; a header alone until then).
+  const std::size_t pending = filled_ - parsed_;
+  std::size_t needed = kRecordHeaderSize;
+  if (current_ && pending >= kRecordHeaderSize) needed += ReadWord(current_.Get()->Data() + parsed_ + 8);
+  if (current_) {
+    ToolBlock* block = current_.Get();
+    const std::size_t room = block->Capacity() - filled_;
+    // Stay while the record fits and the read is worth its call (or
+    // finishes the record).
+    const bool fits = parsed_ + needed <= block->Capacity();
+    if (fits && (room >= kMinReadRoom || (pending >= kRecordHeaderSize && room >= needed - pending)))
+      return true;
+    // Every record read into the block has been let go: its bytes may be
+    // written again, the unfinished record moved to its start.
+    if (block->IsOnlyHolder() && needed <= block->Capacity() &&
+        (block->Capacity() == kBlockSize || needed > kBlockSize)) {
+      if (pending != 0) std::memmove(block->Data(), block->Data() + parsed_, pending);
+      filled_ = pending;
+      parsed_ = 0;
+      return true;
     }
-    const std::size_t take = std::min<std::size_t>(reading_.length - payloadRead_, size - at);
-    if (take != 0) std::memcpy(reading_.bytes.get() + payloadRead_, bytes + at, take);
-    payloadRead_ += static_cast<std::uint32_t>(take);
-    at += take;
-    if (payloadRead_ == reading_.length) Complete();
   }
+  // A new block: the free list's for a record that fits one, else one made
+  // for the record alone, so long payloads are received where they stay.
+  ToolBlockRef next = ToolBlockRef::Adopt(pool_->Take(std::max(kBlockSize, needed)));
+  if (!next) return false;
+  if (pending != 0) std::memcpy(next.Get()->Data(), current_.Get()->Data() + parsed_, pending);
+  current_ = std::move(next);
+  filled_ = pending;
+  parsed_ = 0;
   return true;
 }
 
-void LocalToolTransport::Complete() {
-  {
-    std::lock_guard<std::mutex> lock(queueMutex_);
-    queuedBytes_ += reading_.length + kRecordHeaderSize;
-    queue_.push_back(std::move(reading_));
-    ++queuedRecords_;
+bool LocalToolTransport::TakeRecords() {
+  ToolBlock* block = current_.Get();
+  const std::uint8_t* base = block->Data();
+  std::size_t bytes = 0;
+  batch_.clear();
+  while (filled_ - parsed_ >= kRecordHeaderSize) {
+    const std::uint8_t* at = base + parsed_;
+    const std::uint32_t length = ReadWord(at + 8);
+    if (length > kMaxRecordLength) return false;
+    if (filled_ - parsed_ - kRecordHeaderSize < length) break;
+    Record record;
+    record.messageId = ReadWord(at);
+    record.channel = ReadWord(at + 4);
+    record.length = length;
+    if (length != 0) {
+      record.bytes = at + kRecordHeaderSize;
+      record.block = ToolBlockRef::Share(block);
+    }
+    batch_.push_back(std::move(record));
+    parsed_ += kRecordHeaderSize + length;
+    bytes += kRecordHeaderSize + length;
   }
-  reading_ = Record();
-  headerRead_ = 0;
-  payloadRead_ = 0;
+  if (batch_.empty()) return true;
+  bool waited = false;
+  {
+    // One taking of the lock for every record the read completed.
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    for (Record& record : batch_) queue_.push_back(std::move(record));
+    queuedBytes_ += bytes;
+    queuedRecords_.fetch_add(batch_.size(), std::memory_order_release);
+    waited = queueWaiters_ > 0;
+  }
+  batch_.clear();
+  // A wake only for a caller that waits.
+  if (waited) queueReady_.notify_one();
+  return true;
+}
+
+bool LocalToolTransport::WaitForRecords(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  if (!queue_.empty()) return true;
+  ++queueWaiters_;
+  queueReady_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
+  --queueWaiters_;
+  return !queue_.empty();
+}
+
+void LocalToolTransport::ResetReading() {
+  current_.Reset();
+  filled_ = 0;
+  parsed_ = 0;
+  batch_.clear();
 }
 
 void LocalToolTransport::DropPeer() {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,9 +24,13 @@ namespace YORB::Ulka::Util {
 //
 // Wire records, little-endian: message id (u32), channel (u32), length
 // (u32), then the bytes. A record longer than kMaxRecordLength ends the
-// connection. The socket's thread queues whole records (at most
+// connection. The socket's thread reads into blocks of kBlockSize bytes
+// (a record that does not fit one gets a block of its own) and queues the
+// whole records found there, each pointing into its block (at most
 // kMaxQueuedBytes, then it stops reading until the queue drains); Pump
-// hands them to the receive functions with the sender kLocalToolSender.
+// hands them to the receive functions with the sender kLocalToolSender and
+// the block, which returns to the transport's free list once every record
+// in it has been let go.
 class LocalToolTransport final : public IToolTransport {
  public:
   static constexpr const char* kEnvironmentVariable = "CORVANE_TOOL_LINK";
@@ -36,7 +41,15 @@ class LocalToolTransport final : public IToolTransport {
   static constexpr std::size_t kMaxNameLength = 64;
   static constexpr int kPollMilliseconds = 50;
   static constexpr int kSendTimeoutSeconds = 1;
-  static constexpr std::size_t kStagingSize = 64 * 1024;
+  // Large reads for bulk transfers; a block goes back to the free list
+  // when its last record is let go (kKeptBlocks of them are kept), so
+  // steady traffic allocates nothing.
+  static constexpr std::size_t kBlockSize = 1u << 20;
+  static constexpr std::size_t kKeptBlocks = 4;
+  // Less room than this left in a block: the next read goes to a new one
+  // (with the unfinished record's bytes moved over), not into the rest.
+  static constexpr std::size_t kMinReadRoom = 64 * 1024;
+  static constexpr int kReadsPerWake = 64;
 
   // The transport the environment names ($CORVANE_TOOL_LINK: a name of
   // letters, digits, '-' and '_'), in $XDG_RUNTIME_DIR when that is a
@@ -64,17 +77,26 @@ class LocalToolTransport final : public IToolTransport {
   bool IsConnected() const override { return peer_.load() >= 0 || queuedRecords_.load() > 0; }
   bool Send(std::uint32_t channel, std::uint32_t messageId, const void* data, std::uint32_t length) override;
   std::uint32_t Pump() override;
+  bool PumpAtMost(std::uint32_t maxRecords) override;
+  // Waits until records wait for the pump or the time has passed; answers
+  // whether records wait. For a caller with nothing else to do between two
+  // pumps (a loop driven by the tool alone, the benchmarks), which would
+  // otherwise spin beside the reading thread.
+  bool WaitForRecords(std::chrono::milliseconds timeout);
 
   // Peers refused (another user) and connections ended for a bad record.
   std::uint32_t GetRefusedPeers() const { return refusedPeers_.load(); }
   std::uint32_t GetBrokenRecords() const { return brokenRecords_.load(); }
+  // Receive blocks made so far (a reused block is not counted again).
+  std::size_t GetBlocksMade() const { return pool_ != nullptr ? pool_->GetBlocksMade() : 0; }
 
  private:
   struct Record {
     std::uint32_t messageId = 0;
     std::uint32_t channel = 0;
     std::uint32_t length = 0;
-    std::unique_ptr<std::uint8_t[]> bytes;  // length bytes, not zeroed first
+    const std::uint8_t* bytes = nullptr;  // inside block; null when empty
+    ToolBlockRef block;
   };
   struct Registration {
     std::uint32_t messageId = 0;
@@ -82,15 +104,18 @@ class LocalToolTransport final : public IToolTransport {
     void* context = nullptr;
   };
 
+  // Hands at most maxRecords on; `more` tells whether records still wait.
+  std::uint32_t HandOn(std::size_t maxRecords, bool& more);
   void Run();
   void AcceptPeer();
-  // Reads what the peer sent; false when the connection ended. Headers and
-  // small records come through a staging buffer, the rest of a long payload
-  // straight into its record.
+  // Reads what the peer sent; false when the connection ended.
   bool ReadPeer();
-  // Takes records out of the staging bytes; false on a record too long.
-  bool TakeStaged(const std::uint8_t* bytes, std::size_t size);
-  void Complete();
+  // A block with room for the next read: the current one, or a new one
+  // holding the unfinished record's bytes; false when memory ran out.
+  bool MakeRoom();
+  // Queues the whole records read so far; false on a record too long.
+  bool TakeRecords();
+  void ResetReading();
   void DropPeer();
   bool QueueFull();
 
@@ -104,17 +129,23 @@ class LocalToolTransport final : public IToolTransport {
   std::atomic<std::uint32_t> brokenRecords_{0};
   std::thread thread_;
 
-  // The record being read: header bytes, then payload.
-  std::uint8_t header_[kRecordHeaderSize] = {};
-  std::uint32_t headerRead_ = 0;
-  Record reading_;
-  std::uint32_t payloadRead_ = 0;
-  std::vector<std::uint8_t> staging_ = std::vector<std::uint8_t>(kStagingSize);
+  // The reading thread's block: bytes [0, filled_) received, [0, parsed_)
+  // taken as records; the rest begins the next record.
+  ToolBlockPool* pool_ = ToolBlockPool::Create(kBlockSize, kKeptBlocks);
+  ToolBlockRef current_;
+  std::size_t filled_ = 0;
+  std::size_t parsed_ = 0;
+  std::vector<Record> batch_;
 
   std::mutex queueMutex_;
-  std::deque<Record> queue_;
+  std::condition_variable queueReady_;
+  int queueWaiters_ = 0;  // under queueMutex_
+  std::vector<Record> queue_;
   std::size_t queuedBytes_ = 0;
   std::atomic<std::size_t> queuedRecords_{0};
+  // The pump's records and registrations (kept to reuse their room).
+  std::vector<Record> pumping_;
+  std::vector<Registration> pumpRegistrations_;
 
   std::mutex sendMutex_;
   std::mutex registrationMutex_;

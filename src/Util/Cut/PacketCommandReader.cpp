@@ -24,10 +24,12 @@ PacketCommandReader::PacketCommandReader(const void* bytes, std::size_t count) {
   LocateName();
 }
 
-PacketCommandReader::PacketCommandReader(std::unique_ptr<std::uint8_t[]> block, std::size_t count)
+PacketCommandReader::PacketCommandReader(ToolBlockRef block, const std::uint8_t* bytes, std::size_t count)
     : block_(std::move(block)) {
-  first_ = block_ != nullptr ? reinterpret_cast<const char*>(block_.get()) : inline_;
-  size_ = block_ != nullptr ? count : 0;
+  const bool held = block_ && block_.Get()->Holds(bytes, count);
+  first_ = held ? reinterpret_cast<const char*>(bytes) : inline_;
+  size_ = held ? count : 0;
+  if (!held) block_.Reset();
   LocateName();
 }
 

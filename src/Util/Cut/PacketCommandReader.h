@@ -8,6 +8,7 @@
 
 #include "src/Util/Cut/LinkObject.h"
 #include "src/Util/Cut/ValueArray.h"
+#include "src/Util/ToolBlock.h"
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
@@ -26,8 +27,9 @@ class PacketCommandReader {
 
   // Keeps its own copy of the bytes.
   PacketCommandReader(const void* bytes, std::size_t count);
-  // Keeps the block the bytes lie in (its first `count` bytes), uncopied.
-  PacketCommandReader(std::unique_ptr<std::uint8_t[]> block, std::size_t count);
+  // Reads the bytes where they lie, in a transport's block it holds a
+  // reference to (the block must hold them), uncopied.
+  PacketCommandReader(ToolBlockRef block, const std::uint8_t* bytes, std::size_t count);
   PacketCommandReader(const PacketCommandReader& other);
   PacketCommandReader& operator=(const PacketCommandReader&) = delete;
   ~PacketCommandReader() = default;
@@ -71,7 +73,7 @@ class PacketCommandReader {
   const char* first_ = nullptr;
   const char* name_ = "";
   ValueArray<char> copy_;
-  std::unique_ptr<std::uint8_t[]> block_;
+  ToolBlockRef block_;
   alignas(8) char inline_[kInlineSize];
   std::size_t size_ = 0;
   std::size_t position_ = kNameOffset;

@@ -37,11 +37,11 @@ void PacketReceiver::SetQueue(PacketCommandQueue* queue) {
 
 void PacketReceiver::ReceiveFromTransport(void* context, const ToolFrame& frame) {
   auto* receiver = static_cast<PacketReceiver*>(context);
-  // A packet too large for the reader's own room is kept in the block the
-  // transport read it into, when the transport offers it.
-  if (frame.block != nullptr && *frame.block != nullptr && frame.block->get() == frame.data &&
-      frame.length > PacketCommandReader::kInlineSize) {
-    auto* reader = new PacketCommandReader(std::move(*frame.block), frame.length);
+  // A packet too large for the reader's own room is read where the
+  // transport received it, when the transport offers its block.
+  if (frame.block != nullptr && frame.length > PacketCommandReader::kInlineSize &&
+      frame.block->Holds(frame.data, frame.length)) {
+    auto* reader = new PacketCommandReader(ToolBlockRef::Share(frame.block), frame.data, frame.length);
     if (reader != nullptr) receiver->Keep(reader);
     return;
   }

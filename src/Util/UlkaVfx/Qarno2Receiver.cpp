@@ -149,8 +149,12 @@ void Qarno2Receiver::OnMessageEnd(std::uint32_t sender, std::uint32_t channel) {
   ring_.End(channel);
 }
 
-void Qarno2Receiver::PumpTransport() {
-  transport_->Pump();
+bool Qarno2Receiver::PumpTransport() {
+  // No more frames than the ring has free slots (each message ends with
+  // one frame), so a burst of messages between two frames waits in the
+  // transport instead of overflowing the ring.
+  const auto room = static_cast<std::uint32_t>(MessageRing::kSlotCount - ring_.GetPendingCount());
+  return transport_->PumpAtMost(room);
 }
 
 void Qarno2Receiver::ProcessReceivedMessages() {
@@ -161,16 +165,21 @@ void Qarno2Receiver::ProcessReceivedMessages() {
     processing_ = false;
     return;
   }
-  PumpTransport();
   wasConnected_ = true;
-  for (std::int32_t i = 0; i < ring_.GetPendingCount(); ++i) {
-    ReceivedMessage& slot = ring_.Pending(i);
-    slot.handled = false;
-    if (handler_ != nullptr) handler_(this, slot.channel, &slot);
-    if (secondHandler_ != nullptr) secondHandler_(this, slot.channel, &slot);
-    slot.Clear();
+  // Rounds of frames, each round's messages handed on before the next is
+  // taken; what waits beyond the last round is left for the next frame.
+  for (std::int32_t round = 0; round < kPumpRounds; ++round) {
+    const bool more = PumpTransport();
+    for (std::int32_t i = 0; i < ring_.GetPendingCount(); ++i) {
+      ReceivedMessage& slot = ring_.Pending(i);
+      slot.handled = false;
+      if (handler_ != nullptr) handler_(this, slot.channel, &slot);
+      if (secondHandler_ != nullptr) secondHandler_(this, slot.channel, &slot);
+      slot.Clear();
+    }
+    ring_.Retire();
+    if (!more) break;
   }
-  ring_.Retire();
   processing_ = false;
 }
 

@@ -97,6 +97,8 @@ class Qarno2Receiver final : public Engine::Vfx::Common::Object,
   static constexpr std::uint32_t kLocalSenderA = 0x4000;
   static constexpr std::uint32_t kLocalSenderB = 0x4200;
   static constexpr std::int32_t kMaxLeafEffects = 256;
+  // Rounds of at most a ring of frames each that one processing takes.
+  static constexpr std::int32_t kPumpRounds = 64;
   static constexpr std::int64_t kTicksPerSecond = 300000;
   static constexpr std::int64_t kFramesPerSecond = 60;
   static constexpr std::int32_t kPreviewEffects = 1;
@@ -272,7 +274,9 @@ class Qarno2Receiver final : public Engine::Vfx::Common::Object,
   // The effects of a leaf or leaf-instance table node, into the preview.
   std::int32_t CreateTableEffects(std::uint32_t tag, const ResourceId& id, bool mark);
   void ReleaseAllResources();
-  void PumpTransport();
+  // Hands the transport's frames to the hooks, at most as many as the ring
+  // has room for; answers whether frames still wait.
+  bool PumpTransport();
 
   static void BeginFrame(void* context, const ToolFrame& frame);
   static void DataFrame(void* context, const ToolFrame& frame);

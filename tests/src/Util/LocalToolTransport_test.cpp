@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@ using YORB::Ulka::Util::IToolTransport;
 using YORB::Ulka::Util::kToolMessageBegin;
 using YORB::Ulka::Util::kToolMessageData;
 using YORB::Ulka::Util::LocalToolTransport;
+using YORB::Ulka::Util::ToolBlockRef;
 using YORB::Ulka::Util::ToolFrame;
 
 // A peer that connects to the socket path and writes records.
@@ -152,49 +154,237 @@ TEST(LocalToolTransport, RecordsReachTheFunctionsOnlyInThePumpWithTheTransportsS
   EXPECT_EQ(std::memcmp(back + 12, "hi", 2), 0);
 }
 
-// A function may take a record's block: it keeps the bytes the frame
-// pointed at, and the pump hands that record to no one after it.
-TEST(LocalToolTransport, AFunctionMayTakeTheRecordsBlockInsteadOfCopyingIt) {
-  struct Taker {
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+// A function may share a record's block: the bytes it keeps stay where the
+// frame pointed, after later pumps and after the transport is gone, and an
+// empty record offers no block.
+TEST(LocalToolTransport, AFunctionMayShareTheRecordsBlockInsteadOfCopyingIt) {
+  struct Sharer {
+    std::vector<ToolBlockRef> blocks;
     std::vector<const std::uint8_t*> starts;
     std::vector<std::uint32_t> lengths;
     static void Take(void* context, const ToolFrame& frame) {
-      auto* taker = static_cast<Taker*>(context);
+      auto* sharer = static_cast<Sharer*>(context);
       ASSERT_NE(frame.block, nullptr);
-      ASSERT_EQ(frame.block->get(), frame.data);
-      taker->starts.push_back(frame.data);
-      taker->lengths.push_back(frame.length);
-      taker->blocks.push_back(std::move(*frame.block));
+      ASSERT_TRUE(frame.block->Holds(frame.data, frame.length));
+      sharer->starts.push_back(frame.data);
+      sharer->lengths.push_back(frame.length);
+      sharer->blocks.push_back(ToolBlockRef::Share(frame.block));
     }
   };
   TempFolder folder;
   const std::string path = (folder.Path() / "t.sock").string();
-  LocalToolTransport transport;
-  ASSERT_TRUE(transport.Open(path));
-  Taker taker;
+  Sharer sharer;
   Seen empty;
-  transport.RegisterReceiveFunction(kToolMessageData, &Taker::Take, &taker);
-  transport.RegisterReceiveFunction(kToolMessageBegin, &Seen::Take, &empty);
-  Peer peer(path);
-  ASSERT_TRUE(WaitFor([&] { return transport.IsConnected(); }));
   std::vector<std::uint8_t> large(100000);
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
-  ASSERT_TRUE(peer.Record(kToolMessageData, 1, large));
-  ASSERT_TRUE(peer.Record(kToolMessageData, 1, {5, 6, 7}));
-  ASSERT_TRUE(peer.Record(kToolMessageBegin, 1, {}));
-  std::uint32_t pumped = 0;
-  ASSERT_TRUE(WaitFor([&] {
-    pumped += transport.Pump();
-    return pumped == 3;
-  }));
-  ASSERT_EQ(taker.blocks.size(), 2u);
-  EXPECT_EQ(taker.blocks[0].get(), taker.starts[0]);
-  EXPECT_EQ(std::memcmp(taker.blocks[0].get(), large.data(), large.size()), 0);
-  EXPECT_EQ(taker.lengths[1], 3u);
-  EXPECT_EQ(taker.blocks[1][2], 7);
-  ASSERT_EQ(empty.frames.size(), 1u);
+  {
+    LocalToolTransport transport;
+    ASSERT_TRUE(transport.Open(path));
+    transport.RegisterReceiveFunction(kToolMessageData, &Sharer::Take, &sharer);
+    transport.RegisterReceiveFunction(kToolMessageBegin, &Seen::Take, &empty);
+    Peer peer(path);
+    ASSERT_TRUE(WaitFor([&] { return transport.IsConnected(); }));
+    ASSERT_TRUE(peer.Record(kToolMessageData, 1, large));
+    ASSERT_TRUE(peer.Record(kToolMessageData, 1, {5, 6, 7}));
+    ASSERT_TRUE(peer.Record(kToolMessageBegin, 1, {}));
+    std::uint32_t pumped = 0;
+    ASSERT_TRUE(WaitFor([&] {
+      pumped += transport.Pump();
+      return pumped == 3;
+    }));
+    // More traffic does not write over the shared bytes.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(peer.Record(kToolMessageBegin, 1, large));
+    ASSERT_TRUE(WaitFor([&] {
+      pumped += transport.Pump();
+      return pumped == 23;
+    }));
+  }
+  ASSERT_EQ(sharer.blocks.size(), 2u);
+  EXPECT_EQ(std::memcmp(sharer.starts[0], large.data(), large.size()), 0) << "the transport is gone";
+  EXPECT_EQ(sharer.lengths[1], 3u);
+  EXPECT_EQ(sharer.starts[1][2], 7);
+  ASSERT_EQ(empty.frames.size(), 21u);
   EXPECT_EQ(empty.frames[0].block, nullptr) << "an empty record has no block to offer";
+  sharer.blocks.clear();  // the last holders let go: the blocks and their pool are freed
+}
+
+// A payload byte that tells its record and place apart.
+std::uint8_t PatternByte(std::size_t record, std::size_t at) {
+  return static_cast<std::uint8_t>(record * 131 + at * 7 + (at >> 9));
+}
+
+// What a stream of records looks like on the wire.
+std::vector<std::uint8_t> RecordStream(const std::vector<std::size_t>& sizes) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t r = 0; r < sizes.size(); ++r) {
+    const std::uint32_t words[3] = {kToolMessageData, static_cast<std::uint32_t>(r),
+                                    static_cast<std::uint32_t>(sizes[r])};
+    for (const std::uint32_t w : words)
+      for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    for (std::size_t i = 0; i < sizes[r]; ++i) out.push_back(PatternByte(r, i));
+  }
+  return out;
+}
+
+// Checks every frame byte for byte against the record it came from (its
+// channel carries its index).
+struct Checker {
+  std::size_t frames = 0;
+  std::size_t wrong = 0;
+  const std::vector<std::size_t>* sizes = nullptr;
+  static void Take(void* context, const ToolFrame& frame) {
+    auto* checker = static_cast<Checker*>(context);
+    const std::size_t r = frame.channel;
+    bool good = r == checker->frames && r < checker->sizes->size() && frame.length == (*checker->sizes)[r];
+    for (std::uint32_t i = 0; good && i < frame.length; ++i) good = frame.data[i] == PatternByte(r, i);
+    if (frame.length != 0 && frame.block != nullptr)
+      good = good && frame.block->Holds(frame.data, frame.length);
+    checker->wrong += good ? 0 : 1;
+    ++checker->frames;
+  }
+};
+
+// Records whose ends fall on, before and after every boundary of the
+// transport's reading (a record header, the room below which it moves to a
+// new block, the block's size, the largest record), sent as one stream and
+// in writes of uneven size, arrive in order and whole.
+TEST(LocalToolTransport, RecordsAroundEveryReadBoundaryArriveWholeAndInOrder) {
+  constexpr std::size_t kHeader = LocalToolTransport::kRecordHeaderSize;
+  constexpr std::size_t kBlock = LocalToolTransport::kBlockSize;
+  constexpr std::size_t kRoom = LocalToolTransport::kMinReadRoom;
+  std::vector<std::size_t> sizes = {0, 1, kHeader - 1, kHeader, kHeader + 1, 8192, 8240};
+  for (const std::size_t edge : {kRoom, kBlock})
+    for (std::size_t d = 0; d <= 2 * kHeader + 1; ++d) sizes.push_back(edge - 2 * kHeader + d);
+  // Fill a block to within a few bytes of its end, then straddle it.
+  sizes.push_back(kBlock - kHeader - 3);
+  sizes.push_back(40);
+  sizes.push_back(kBlock - kRoom - kHeader);
+  sizes.push_back(kRoom - kHeader + 1);
+  sizes.push_back(2 * kBlock + 5);
+  sizes.push_back(LocalToolTransport::kMaxRecordLength);
+  sizes.push_back(3);
+  const std::vector<std::uint8_t> stream = RecordStream(sizes);
+
+  struct Way {
+    const char* name;
+    std::vector<std::size_t> writeSizes;  // in turn; empty: the whole stream at once
+  } ways[] = {{"one write", {}}, {"uneven writes", {1, 5, 11, 12, 13, 4095, 65536, 333331, 7}}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempFolder folder;
+    const std::string path = (folder.Path() / "t.sock").string();
+    LocalToolTransport transport;
+    ASSERT_TRUE(transport.Open(path));
+    Checker checker;
+    checker.sizes = &sizes;
+    transport.RegisterReceiveFunction(kToolMessageData, &Checker::Take, &checker);
+    Peer peer(path);
+    ASSERT_TRUE(peer.connected());
+    std::thread writer([&] {
+      std::size_t at = 0;
+      for (std::size_t k = 0; at < stream.size(); ++k) {
+        std::size_t size = stream.size() - at;
+        if (!way.writeSizes.empty()) size = std::min(size, way.writeSizes[k % way.writeSizes.size()]);
+        const ssize_t n = send(peer.fd(), stream.data() + at, size, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        at += static_cast<std::size_t>(n);
+      }
+    });
+    // Bounded: a minute at most for some 40 MB through a sanitised build.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (checker.frames < sizes.size() && std::chrono::steady_clock::now() < deadline) {
+      if (transport.Pump() == 0) std::this_thread::sleep_for(1ms);
+    }
+    writer.join();
+    EXPECT_EQ(checker.frames, sizes.size());
+    EXPECT_EQ(checker.wrong, 0u);
+    EXPECT_EQ(transport.GetBrokenRecords(), 0u);
+  }
+}
+
+// Traffic whose records are let go at each pump reads into the same few
+// blocks: the free list and the block in hand are reused, not remade.
+TEST(LocalToolTransport, SteadyTrafficReusesItsReceiveBlocks) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "t.sock").string();
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open(path));
+  std::vector<std::size_t> sizes(8, 64 * 1024 + 5);
+  Checker checker;
+  checker.sizes = &sizes;
+  std::size_t rounds = 0;
+  transport.RegisterReceiveFunction(kToolMessageData, &Checker::Take, &checker);
+  Peer peer(path);
+  ASSERT_TRUE(WaitFor([&] { return transport.IsConnected(); }));
+  const std::vector<std::uint8_t> stream = RecordStream(sizes);
+  for (; rounds < 40; ++rounds) {
+    checker.frames = 0;
+    std::size_t at = 0;
+    while (at < stream.size()) {
+      const ssize_t n = send(peer.fd(), stream.data() + at, stream.size() - at, MSG_NOSIGNAL);
+      ASSERT_GT(n, 0);
+      at += static_cast<std::size_t>(n);
+      transport.Pump();
+    }
+    ASSERT_TRUE(WaitFor([&] {
+      transport.Pump();
+      return checker.frames == sizes.size();
+    }));
+  }
+  EXPECT_EQ(checker.wrong, 0u);
+  EXPECT_LE(transport.GetBlocksMade(), 3u) << "20 MB through a few 1 MiB blocks";
+}
+
+// A caller with nothing else to do waits for records instead of spinning:
+// the wait ends with the time when nothing comes, at once when records wait.
+TEST(LocalToolTransport, AWaitForRecordsEndsWhenOneArrivesOrTheTimePassed) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "t.sock").string();
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open(path));
+  Seen data;
+  transport.RegisterReceiveFunction(kToolMessageData, &Seen::Take, &data);
+  EXPECT_FALSE(transport.WaitForRecords(5ms)) << "nothing came";
+  Peer peer(path);
+  ASSERT_TRUE(WaitFor([&] { return transport.IsConnected(); }));
+  std::thread later([&] {
+    std::this_thread::sleep_for(20ms);
+    peer.Record(kToolMessageData, 1, {8});
+  });
+  bool arrived = false;
+  for (int i = 0; i < 100 && !arrived; ++i) arrived = transport.WaitForRecords(100ms);
+  later.join();
+  EXPECT_TRUE(arrived);
+  EXPECT_TRUE(transport.WaitForRecords(0ms)) << "still waiting for the pump";
+  EXPECT_EQ(transport.Pump(), 1u);
+  EXPECT_EQ(data.bytes.at(0), std::vector<std::uint8_t>{8});
+}
+
+// A bounded pump hands at most the records asked for, in order; the rest
+// wait for the next pump, before any that arrive later.
+TEST(LocalToolTransport, ABoundedPumpHandsAtMostTheRecordsAskedForInOrder) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "t.sock").string();
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open(path));
+  Seen data;
+  transport.RegisterReceiveFunction(kToolMessageData, &Seen::Take, &data);
+  Peer peer(path);
+  ASSERT_TRUE(WaitFor([&] { return transport.IsConnected(); }));
+  for (std::uint8_t i = 0; i < 9; ++i) ASSERT_TRUE(peer.Record(kToolMessageData, 1, {i}));
+  // Every record queued: the ninth is in once the reading thread took it.
+  ASSERT_TRUE(transport.WaitForRecords(2000ms));
+  std::this_thread::sleep_for(50ms);
+  bool heldBack = false;
+  ASSERT_TRUE(WaitFor([&] {
+    const std::size_t before = data.bytes.size();
+    heldBack = transport.PumpAtMost(2) || heldBack;
+    EXPECT_LE(data.bytes.size() - before, 2u);
+    return data.bytes.size() == 9;
+  }));
+  EXPECT_TRUE(heldBack);
+  for (std::uint8_t i = 0; i < 9; ++i) EXPECT_EQ(data.bytes[i], std::vector<std::uint8_t>{i});
+  EXPECT_FALSE(transport.PumpAtMost(2)) << "nothing waits";
 }
 
 TEST(LocalToolTransport, AnOversizedRecordEndsTheConnection) {

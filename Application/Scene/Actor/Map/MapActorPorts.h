@@ -64,6 +64,12 @@ class IMapActorHost {
   // The focus is the camera actor itself (a scene without an actor to
   // follow streams around its camera): no offset between the two.
   virtual bool IsFocusCamera() const { return false; }
+  // Both positions at once, for queries that need the pair: false without a
+  // camera or a focus, or when the focus is the camera (the answers of the
+  // three calls above, which a host may give with one look-up).
+  virtual bool GetCameraAndFocus(Layout::MapVector& camera, Layout::MapVector& focus) const {
+    return !IsFocusCamera() && GetCameraPosition(camera) && GetFocusPosition(focus);
+  }
   // The layout id the focus character (or the camera's target) recorded; -2 without.
   virtual std::int32_t GetFocusLayoutId() const { return -2; }
   // The name the focus character's controller holds, else the camera

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "src/Math/Vector.h"
 
 namespace Application::Scene::Actor::Map {
@@ -9,6 +10,10 @@ namespace Application::Scene::Actor::Map {
 // actor exists, without camera or focus, or when the focus is the camera.
 // Never negative. Keeps no state and takes no lock: the caller must not run
 // it while another thread replaces the map actor, its focus or the camera.
-float GetMapFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position);
+// Inline: an effect's distance fade asks it for every node it draws.
+inline float GetMapFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) {
+  const MapLayoutActor* map = MapLayoutActor::GetMapLayoutActor();
+  return map != nullptr ? map->GetFocusDistanceOffset(position) : 0.0f;
+}
 
 }  // namespace Application::Scene::Actor::Map

@@ -13,8 +13,6 @@ using Interfaces::MapLoadMode;
 
 namespace {
 
-MapLayoutActor* g_currentMapActor = nullptr;
-
 constexpr std::int32_t kFirstCommand = 4;
 constexpr std::int32_t kLastCommand = 107;
 constexpr std::uint32_t kLow16 = 0xFFFFu;
@@ -51,14 +49,10 @@ WeatherTime::WeatherTime(std::int32_t days, std::int32_t hours, std::int32_t min
   seconds = total > 0 ? static_cast<std::uint64_t>(total) : 0;
 }
 
-MapLayoutActor* MapLayoutActor::GetMapLayoutActor() {
-  return g_currentMapActor;
-}
-
 MapLayoutActor::MapLayoutActor(Layout::TalmereLayoutWorld& world, IMapActorHost& host,
                                const MapActorManagers& managers, Resource::IMapLoadLog* log)
     : world_(world), host_(host), managers_(managers), log_(log) {
-  g_currentMapActor = this;
+  current_ = this;
   world_.SetActorView(this);
   UpdateFocus();
   if (Resource::ResourceLoader* loader = world_.GetResourceLoader())
@@ -89,7 +83,7 @@ MapLayoutActor::~MapLayoutActor() {
   // whatever slot, region or weather it was loaded for.
   world_.DestroyLayoutsOf(this);
   world_.SetActorView(nullptr);
-  if (g_currentMapActor == this) g_currentMapActor = nullptr;
+  if (current_ == this) current_ = nullptr;
 }
 
 // --- Frame ---------------------------------------------------------------
@@ -1110,11 +1104,6 @@ float MapLayoutActor::GetFocusCameraDifference(const Layout::MapVector& point) c
   Layout::MapVector focus;
   if (!host_.GetCameraPosition(camera) || !host_.GetFocusPosition(focus)) return 0.0f;
   return std::fabs(Distance(point, camera) - Distance(point, focus));
-}
-
-float MapLayoutActor::GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const {
-  if (host_.IsFocusCamera()) return 0.0f;
-  return GetFocusCameraDifference({position.x, position.y, position.z});
 }
 
 Layout::MapVector MapLayoutActor::ClosestPointInBox(const Layout::MapVector& point,

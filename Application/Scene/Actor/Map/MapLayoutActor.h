@@ -15,6 +15,7 @@
 // logged and the map goes on without them.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -139,8 +140,9 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   MapLayoutActor(const MapLayoutActor&) = delete;
   MapLayoutActor& operator=(const MapLayoutActor&) = delete;
 
-  // The current map actor, null when none exists.
-  static MapLayoutActor* GetMapLayoutActor();
+  // The current map actor, null when none exists. Inline: per-effect
+  // queries ask it many times a frame.
+  static MapLayoutActor* GetMapLayoutActor() { return current_; }
 
   // Frame hooks in the order of the scene thread's frame.
   void OnDraw3DEnd();
@@ -326,7 +328,14 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   // The same for a world position (w ignored), and 0 when the focus is the
   // camera itself: how much farther (or nearer) the point is from the
   // camera than from the focus, never negative.
-  float GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const;
+  // Inline, with one call to the host for both positions: effects ask it
+  // for each of their nodes.
+  float GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const {
+    Layout::MapVector camera;
+    Layout::MapVector focus;
+    if (!host_.GetCameraAndFocus(camera, focus)) return 0.0f;
+    return std::fabs(PointDistance(position, camera) - PointDistance(position, focus));
+  }
   static Layout::MapVector ClosestPointInBox(const Layout::MapVector& point, const Layout::MapVector& min,
                                              const Layout::MapVector& max);
   static float DistanceToBox(const Layout::MapVector& point, const Layout::MapVector& min,
@@ -403,6 +412,16 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   void UnloadSlot(bool low);
   void ReportWeatherFailures();
   std::int32_t KindOfLayoutId(std::uint32_t id) const;
+
+  static float PointDistance(const YORB::Ulka::Engine::Math::VectorA& p, const Layout::MapVector& q) {
+    const float dx = p.x - q.x;
+    const float dy = p.y - q.y;
+    const float dz = p.z - q.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+
+  // The newest map actor made (the one the scene runs); null when none.
+  static inline MapLayoutActor* current_ = nullptr;
 
   Layout::TalmereLayoutWorld& world_;
   IMapActorHost& host_;

@@ -24,6 +24,8 @@ namespace YORB::Ulka::Util::Cut::CutToolCommunicator::command_link_test {
 
 namespace P = ::Tools::CutToolPacket;
 using Util::IToolTransport;
+using Util::ToolBlockPool;
+using Util::ToolBlockRef;
 using Util::ToolFrame;
 using Util::ToolReceiveFunction;
 
@@ -97,25 +99,29 @@ TEST(CutToolCommandLink, PacketsRunInArrivalOrderAtTheNextDispatch) {
   EXPECT_EQ(link.seen.size(), 3u);
 }
 
-// A packet larger than the reader's own room is kept in the block the
-// transport offers (no copy); a small one, or a block the bytes do not start
-// at, is copied and the block stays with the transport. Dropped packets free
-// what they took.
-TEST(CutToolCommandLink, LargePacketsKeepTheTransportsBlockSmallOnesAreCopied) {
+// A packet larger than the reader's own room is read in the block the
+// transport offers (no copy; the reader holds a reference until it is run);
+// a small one, or one whose bytes the block does not hold, is copied and the
+// block stays the transport's alone. Dropped packets let go of what they took.
+TEST(CutToolCommandLink, LargePacketsShareTheTransportsBlockSmallOnesAreCopied) {
   struct Case {
     const char* name;
     std::size_t padding;  // bytes after the frame value: the packet's size
     std::size_t offset;   // where the bytes start in the block
+    bool inBlock;         // the frame's bytes lie in the block
     bool known;
-    bool taken;
+    bool shared;
   };
   const Case cases[] = {
-      {"large: taken", 200, 0, true, true},
-      {"just over the reader's room: taken", PacketCommandReader::kInlineSize, 0, true, true},
-      {"small: copied", 0, 0, true, false},
-      {"not the block's start: copied", 200, 4, true, false},
-      {"large but unknown: taken and freed", 200, 0, false, true},
+      {"large: shared", 200, 0, true, true, true},
+      {"just over the reader's room: shared", PacketCommandReader::kInlineSize, 0, true, true, true},
+      {"large, inside the block: shared", 200, 36, true, true, true},
+      {"small: copied", 0, 0, true, true, false},
+      {"bytes the block does not hold: copied", 200, 0, false, true, false},
+      {"large but unknown: shared and let go", 200, 0, true, false, false},
   };
+  ToolBlockPool* pool = ToolBlockPool::Create(4096, 1);
+  ASSERT_NE(pool, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Link link;
@@ -123,16 +129,18 @@ TEST(CutToolCommandLink, LargePacketsKeepTheTransportsBlockSmallOnesAreCopied) {
     writer.U32(77);
     for (std::size_t i = 0; i < c.padding; ++i) writer.Byte(static_cast<std::uint8_t>(i));
     const P::Bytes packet = writer.bytes();
-    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[packet.size() + c.offset]);
-    std::memcpy(block.get() + c.offset, packet.data(), packet.size());
-    const std::uint8_t* start = block.get();
-    ToolFrame frame{1, 2, block.get() + c.offset, static_cast<std::uint32_t>(packet.size()), &block};
+    ToolBlockRef block = ToolBlockRef::Adopt(pool->Take(packet.size() + c.offset));
+    ASSERT_TRUE(block);
+    std::memcpy(block.Get()->Data() + c.offset, packet.data(), packet.size());
+    const std::uint8_t* bytes = c.inBlock ? block.Get()->Data() + c.offset : packet.data();
+    ToolFrame frame{1, 2, bytes, static_cast<std::uint32_t>(packet.size()), block.Get()};
     link.transport.function(link.transport.context, frame);
-    EXPECT_EQ(block == nullptr, c.taken);
-    if (block != nullptr) EXPECT_EQ(block.get(), start);
+    EXPECT_EQ(!block.Get()->IsOnlyHolder(), c.shared);
     link.receiver.Dispatch();
+    EXPECT_TRUE(block.Get()->IsOnlyHolder()) << "the command let its reader go";
     EXPECT_EQ(link.seen, c.known ? std::vector<std::int32_t>{77} : std::vector<std::int32_t>{});
   }
+  pool->Retire();
 }
 
 TEST(CutToolCommandLink, UnknownAndNamelessPacketsAreDroppedBeforeTheQueue) {

@@ -156,6 +156,71 @@ TEST_F(ReceiverTest, TheRingKeepsTheFirst256AndDropsTheNewest) {
   EXPECT_EQ(seen.size(), 266u);
 }
 
+// A transport that holds its frames back: each pump hands at most the
+// number asked for, in order, to the registered hooks.
+class HoldingTransport final : public IToolTransport {
+ public:
+  struct Frame {
+    std::uint32_t id;
+    std::vector<std::uint8_t> bytes;
+  };
+  bool RegisterReceiveFunction(std::uint32_t id, ToolReceiveFunction function, void* context) override {
+    if (function != nullptr) hooks.push_back({id, function, context});
+    return true;
+  }
+  bool IsUp() const override { return true; }
+  bool IsConnected() const override { return true; }
+  std::uint32_t Pump() override {
+    const auto all = static_cast<std::uint32_t>(frames.size() - next);
+    PumpAtMost(all);
+    return all;
+  }
+  bool PumpAtMost(std::uint32_t maxRecords) override {
+    for (std::uint32_t n = 0; n < maxRecords && next < frames.size(); ++n, ++next) {
+      const Frame& f = frames[next];
+      for (const Hook& h : hooks) {
+        if (h.id != f.id) continue;
+        ToolFrame frame{0x4000, 3, f.bytes.data(), static_cast<std::uint32_t>(f.bytes.size())};
+        h.function(h.context, frame);
+      }
+    }
+    ++pumps;
+    return next < frames.size();
+  }
+  void Queue(std::uint8_t kind, std::uint8_t value) {
+    frames.push_back({kToolMessageBegin, Header(1, kind)});
+    frames.push_back({kToolMessageData, {value}});
+    frames.push_back({kToolMessageEnd, {}});
+  }
+  struct Hook {
+    std::uint32_t id;
+    ToolReceiveFunction function;
+    void* context;
+  };
+  std::vector<Hook> hooks;
+  std::vector<Frame> frames;
+  std::size_t next = 0;
+  std::uint32_t pumps = 0;
+};
+
+// A burst of more messages than the ring holds, waiting in a transport
+// that can hold frames back, is handed on whole in one processing: the
+// ring is filled and emptied in rounds, nothing is dropped, the order stays.
+TEST_F(ReceiverTest, ABurstLargerThanTheRingArrivesInRoundsWithoutDrops) {
+  HoldingTransport holding;
+  receiver->SetTransport(&holding);
+  seen.clear();
+  receiver->SetMessageHandler(&Record);
+  for (int i = 0; i < 700; ++i)
+    holding.Queue(static_cast<std::uint8_t>(7 + (i % 2)), static_cast<std::uint8_t>(i));
+  receiver->ProcessReceivedMessages();
+  ASSERT_EQ(seen.size(), 700u);
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].kind, 7u + (i % 2)) << i;
+  EXPECT_EQ(receiver->GetRing().GetDroppedOverflow(), 0u);
+  EXPECT_GT(holding.pumps, 1u) << "in rounds of at most a ring of frames";
+  receiver->SetTransport(&transport);
+}
+
 // Control and unknown kinds keep nothing: the pump frees their buffers
 // (the address sanitizer reports a leak otherwise); a size-0 message is
 // committed and ignored.

@@ -197,9 +197,12 @@ bool MapLayoutSceneActor::GetViewCameraPosition(Layout::MapVector& out) const {
 
 TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
   const TalmereActorContainer* container = GetContainer();
-  if (container == nullptr) return nullptr;
-  const TalmereActor* camera = container->GetFactory().GetCameraActor();
-  if (camera == nullptr) return nullptr;
+  return FindFocusActor(container, container != nullptr ? container->GetFactory().GetCameraActor() : nullptr);
+}
+
+TalmereActor* MapLayoutSceneActor::FindFocusActor(const TalmereActorContainer* container,
+                                                  const TalmereActor* camera) const {
+  if (container == nullptr || camera == nullptr) return nullptr;
   TalmereActor* focus = nullptr;
   if (const auto* cameraActor = dynamic_cast<const System::CameraActor*>(camera);
       cameraActor != nullptr && cameraActor->GetFollowedId() != System::CameraActor::kNoActor)
@@ -232,6 +235,23 @@ bool MapLayoutSceneActor::GetFocusPosition(Layout::MapVector& out) const {
   // A scene without an actor to follow (the benchmark's cuts move the
   // camera alone) streams around the camera.
   return GetCameraPosition(out);
+}
+
+bool MapLayoutSceneActor::GetCameraAndFocus(Layout::MapVector& camera, Layout::MapVector& focus) const {
+  // The cut's focus is never the camera.
+  if (GetCutFocus(focus)) return GetCameraPosition(camera);
+  const TalmereActorContainer* container = GetContainer();
+  const TalmereActor* cameraActor = container != nullptr ? container->GetFactory().GetCameraActor() : nullptr;
+  const TalmereActor* focusActor = FindFocusActor(container, cameraActor);
+  // Without an actor to follow the focus is the camera; a focus actor is
+  // found only beside a camera actor.
+  if (focusActor == nullptr || focusActor == cameraActor) return false;
+  Vector position{};
+  cameraActor->GetPosition(position);
+  camera = {position.x, position.y, position.z};
+  focusActor->GetPosition(position);
+  focus = {position.x, position.y, position.z};
+  return true;
 }
 
 bool MapLayoutSceneActor::IsFocusCamera() const {

@@ -144,6 +144,8 @@ class MapLayoutSceneActor : public TalmereActor,
   // In cut mode the cut's background focus comes first (once a focus clip
   // set it); otherwise the focus actor, else the camera standing in.
   bool GetFocusPosition(Layout::MapVector& out) const override;
+  // The three answers above with one look-up of the camera and the focus.
+  bool GetCameraAndFocus(Layout::MapVector& camera, Layout::MapVector& focus) const override;
   std::string GetFocusName() const override;
   // The layout the focus character last stood in (its ground probe), -2
   // without a focus character or before it stood in one.
@@ -160,6 +162,7 @@ class MapLayoutSceneActor : public TalmereActor,
   // the scene's focus (the element's focus packet), once it reports itself
   // ready; null without a camera actor or such an actor.
   TalmereActor* FindFocusActor() const;
+  TalmereActor* FindFocusActor(const TalmereActorContainer* container, const TalmereActor* camera) const;
   float GetLowNearDistance() const override { return lowNear_; }
   void GetCullDistances(float (&out)[4]) const override {
     out[0] = near_;

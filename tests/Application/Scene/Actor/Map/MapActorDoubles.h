@@ -41,6 +41,16 @@ class HostDouble : public Application::Scene::Actor::Map::IMapActorHost {
     return hasFocus;
   }
   bool IsFocusCamera() const override { return focusIsCamera; }
+  bool GetCameraAndFocus(Application::Scene::Actor::Map::Layout::MapVector& outCamera,
+                         Application::Scene::Actor::Map::Layout::MapVector& outFocus) const override {
+    // The host's own answer, or the interface's composition of the three
+    // calls (`pairInOneLookup` false).
+    if (!pairInOneLookup) return IMapActorHost::GetCameraAndFocus(outCamera, outFocus);
+    outCamera = camera;
+    outFocus = focus;
+    return hasCamera && hasFocus && !focusIsCamera;
+  }
+  bool pairInOneLookup = true;
   std::int32_t GetFocusLayoutId() const override { return focusLayoutId; }
   std::string GetFocusName() const override { return focusName; }
   float GetLowNearDistance() const override { return lowNear; }

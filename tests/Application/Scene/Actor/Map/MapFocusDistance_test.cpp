@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "tests/Application/Scene/Actor/Map/MapActorDoubles.h"
@@ -56,24 +58,50 @@ TEST_F(MapFocusDistanceTest, NoMapActorGivesZeroEverywhere) {
   EXPECT_EQ(GetMapFocusDistanceOffset(VectorA(10, 0, 0, 1)), 0.0f) << "after the map actor went";
 }
 
-// |d(camera) - d(focus)| for points around the pair.
+// |d(camera) - d(focus)| computed in double precision, and the rounding a
+// float computation may add (a few units of the last place of the longer
+// distance).
+struct Expected {
+  double offset;
+  double tolerance;
+};
+Expected Reference(const VectorA& p, const Layout::MapVector& camera, const Layout::MapVector& focus) {
+  auto distance = [&](const Layout::MapVector& q) {
+    const double dx = double{p.x} - q.x, dy = double{p.y} - q.y, dz = double{p.z} - q.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  };
+  const double dc = distance(camera), df = distance(focus);
+  return {std::fabs(dc - df), 4.0 * std::ldexp(std::max(dc, df), -23) + 1e-7};
+}
+
+// Camera and focus placed around points, through the host's one look-up of
+// the pair and through the three separate calls, against the reference.
 TEST_F(MapFocusDistanceTest, DistanceTable) {
   Make();
   struct Case {
     const char* name;
+    Layout::MapVector camera, focus;
     VectorA position;
-    float expected;
   } cases[] = {
-      {"at the focus: the camera-to-focus distance", {10, 0, 0, 1}, 10.0f},
-      {"at the camera: the same", {0, 0, 0, 1}, 10.0f},
-      {"on the halfway plane", {5, 3, -4, 1}, 0.0f},
-      {"beyond the focus on the line", {25, 0, 0, 1}, 10.0f},
-      {"off the line", {0, 0, 10, 1}, std::sqrt(200.0f) - 10.0f},
-      {"w ignored", {0, 0, 10, -50}, std::sqrt(200.0f) - 10.0f},
+      {"at the focus: the camera-to-focus distance", {0, 0, 0}, {10, 0, 0}, {10, 0, 0, 1}},
+      {"at the camera: the same", {0, 0, 0}, {10, 0, 0}, {0, 0, 0, 1}},
+      {"on the halfway plane", {0, 0, 0}, {10, 0, 0}, {5, 3, -4, 1}},
+      {"beyond the focus on the line", {0, 0, 0}, {10, 0, 0}, {25, 0, 0, 1}},
+      {"off the line", {0, 0, 0}, {10, 0, 0}, {0, 0, 10, 1}},
+      {"w ignored", {0, 0, 0}, {10, 0, 0}, {0, 0, 10, -50}},
+      {"both moved, negative coordinates", {-120.5f, 4, 33}, {-118, 2.5f, 40}, {-300, 5, 7, 0}},
+      {"far from both", {1, 2, 3}, {-4, 6, 0.5f}, {1800, -950, 2400, 1}},
+      {"camera and focus at one place (not the same actor)", {7, 7, 7}, {7, 7, 7}, {9, -2, 40, 1}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_NEAR(GetMapFocusDistanceOffset(c.position), c.expected, 1e-4f);
+  for (const bool oneLookup : {true, false}) {
+    host.pairInOneLookup = oneLookup;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (oneLookup ? " (one look-up)" : " (three calls)"));
+      host.camera = c.camera;
+      host.focus = c.focus;
+      const Expected expected = Reference(c.position, c.camera, c.focus);
+      EXPECT_NEAR(GetMapFocusDistanceOffset(c.position), expected.offset, expected.tolerance);
+    }
   }
 }
 
@@ -85,13 +113,17 @@ TEST_F(MapFocusDistanceTest, MissingOrSameActorsGiveZero) {
     bool camera, focus, focusIsCamera;
   } cases[] = {{"no focus", true, false, false},
                {"no camera", false, true, false},
+               {"neither", false, false, false},
                {"focus is the camera", true, true, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    host.hasCamera = c.camera;
-    host.hasFocus = c.focus;
-    host.focusIsCamera = c.focusIsCamera;
-    EXPECT_EQ(GetMapFocusDistanceOffset(p), 0.0f);
+  for (const bool oneLookup : {true, false}) {
+    host.pairInOneLookup = oneLookup;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (oneLookup ? " (one look-up)" : " (three calls)"));
+      host.hasCamera = c.camera;
+      host.hasFocus = c.focus;
+      host.focusIsCamera = c.focusIsCamera;
+      EXPECT_EQ(GetMapFocusDistanceOffset(p), 0.0f);
+    }
   }
 }
 

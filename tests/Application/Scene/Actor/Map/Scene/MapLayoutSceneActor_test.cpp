@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -44,6 +45,20 @@ class Sink : public ActorEventSink {
 };
 
 class MapSceneActorTest : public MapFixture {};
+
+// The map's focus distance offset at a probe point as the three separate
+// answers give it: 0 when the focus is the camera standing in (`distinct`
+// false), else |d(camera) - d(focus)|.
+float OffsetFromTheThreeAnswers(const M::MapLayoutActor& map, const YORB::Ulka::Engine::Math::VectorA& p,
+                                bool distinct) {
+  L::MapVector focus{};
+  if (!distinct || !map.GetFocusPosition(focus)) return 0.0f;
+  const L::MapVector camera = map.GetCameraPosition();
+  auto distance = [&](const L::MapVector& q) {
+    return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
+  };
+  return std::fabs(distance(camera) - distance(focus));
+}
 
 TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   Write(R::kRegionTableFileKey,
@@ -408,6 +423,11 @@ TEST_F(MapSceneActorTest, TheMapFollowsTheScenesReadyFocusActor) {
     }
     EXPECT_EQ(map.GetFocusName(), e.name) << step;
     EXPECT_EQ(map.GetFocusCharacterController() != nullptr, e.controller) << step;
+    // The pair in one look-up answers as the three calls: a focus only
+    // when a character other than the camera is followed.
+    const YORB::Ulka::Engine::Math::VectorA probe(-7.0f, 11.0f, 30.0f, 1.0f);
+    EXPECT_EQ(map.GetFocusDistanceOffset(probe), OffsetFromTheThreeAnswers(map, probe, e.name != "null"))
+        << step;
   };
   check("no camera, no focus", {false, {}, "null", false});
 
@@ -541,6 +561,9 @@ TEST_F(MapSceneActorTest, InCutModeTheMapFollowsTheCutsBackgroundFocus) {
     EXPECT_EQ(position.z, c.expected.z) << c.name;
     EXPECT_EQ(map.GetFocusName(), c.focusName) << c.name;
     EXPECT_EQ(map.GetFocusLayoutId(), c.focusLayoutId) << c.name;
+    const YORB::Ulka::Engine::Math::VectorA probe(-7.0f, 11.0f, 30.0f, 1.0f);
+    EXPECT_EQ(map.GetFocusDistanceOffset(probe), OffsetFromTheThreeAnswers(map, probe, true)) << c.name;
+    EXPECT_GT(map.GetFocusDistanceOffset(probe), 0.0f) << c.name;
     if (c.cutMode && c.cutFocus) EXPECT_EQ(map.GetFocusCharacterController(), nullptr) << c.name;
   }
   scene->Release();
