@@ -127,6 +127,14 @@ struct Stage {
   std::unique_ptr<B::BootupManager> manager;
 };
 
+// Title (1), account selection (4), character selection (5), deletion (6)
+// and deleting (7).
+void ScreenKinds(benchmark::internal::Benchmark* bench) {
+  BenchSupport::FixedIterations(bench);
+  for (const std::int32_t kind : {1, 4, 5, 6, 7}) bench->Arg(kind);
+  bench->Unit(benchmark::kMicrosecond);
+}
+
 void ScreenOpening(benchmark::State& state) {
   const auto kind = static_cast<std::int32_t>(state.range(0));
   Stage stage(kind);
@@ -149,14 +157,7 @@ void ScreenOpening(benchmark::State& state) {
     stage.manager->ClearCommands();
   }
 }
-BENCHMARK(ScreenOpening)
-    ->Apply(BenchSupport::FixedIterations)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(5)
-    ->Arg(6)
-    ->Arg(7)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScreenOpening)->Apply(ScreenKinds);
 
 void PlainOpening(benchmark::State& state) {
   const auto kind = static_cast<std::int32_t>(state.range(0));
@@ -178,14 +179,7 @@ void PlainOpening(benchmark::State& state) {
     menu.Close();
   }
 }
-BENCHMARK(PlainOpening)
-    ->Apply(BenchSupport::FixedIterations)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(5)
-    ->Arg(6)
-    ->Arg(7)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainOpening)->Apply(ScreenKinds);
 
 }  // namespace
 
