@@ -25,6 +25,7 @@ CharacterDeletePhase::~CharacterDeletePhase() {
 }
 
 void CharacterDeletePhase::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
+  Texts().Clear();
   handlers_.Clear();
   back_ = FindNamed<Tovi::Controls::Button>(form, "Button_Back");
   handlers_.Add(back_, Tovi::RoutedEventId::Click, &CharacterDeletePhase::OnBackEvent);
@@ -71,7 +72,7 @@ void CharacterDeletePhase::RefreshCharacters() {
       tags_[i] = static_cast<std::int32_t>(i);
     } else {
       button->SetIsEnabled(false);
-      Element::Window::SetContentTextRef(*button, kFreeSlotText);
+      Texts().SetContentRef(*button, kFreeSlotText);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "Application/Main/Element/Window/MenuText.h"
 #include "Component/source/Tovi/Controls/Border.h"
 #include "Component/source/Tovi/Controls/Button.h"
+#include "Component/source/Tovi/Controls/Label.h"
 
 namespace Application::Main::Bootup {
 
@@ -39,6 +40,11 @@ void CharacterSelectionPhase::OnOpen() {
   RefreshCharacters();
 }
 
+void CharacterSelectionPhase::ShowBigButtons() {
+  for (std::int32_t i = 0; i < kBigButtonCount; ++i)
+    if (Tovi::Controls::Label* label = GetBigLabel(i)) label->SetVisibility(Tovi::Visibility::Visible);
+}
+
 void CharacterSelectionPhase::SetSlotButton(std::int32_t slot, std::int32_t state, const Utf8String& text) {
   if (slot < 0 || slot >= kBigButtonCount) return;
   tags_[slot] = slot;
@@ -47,16 +53,20 @@ void CharacterSelectionPhase::SetSlotButton(std::int32_t slot, std::int32_t stat
   if (border != nullptr) border->SetVisibility(Tovi::Visibility::Visible);
   if (button == nullptr) return;
   switch (state) {
-    case kFreeSlot:
+    case kFreeSlot: {
+      static const Utf8String kFreeStyle("menu_big_button_new");
       button->SetVisibility(Tovi::Visibility::Visible);
-      button->SetToviStyle(Utf8String("menu_big_button_new"));
-      Element::Window::SetContentTextRef(*button, kFreeSlotText);
+      button->SetToviStyle(kFreeStyle);
+      Texts().SetContentRef(*button, kFreeSlotText);
       break;
-    case kCharacterSlot:
+    }
+    case kCharacterSlot: {
+      static const Utf8String kCharacterStyle("menu_big_button");
       button->SetVisibility(Tovi::Visibility::Visible);
-      button->SetToviStyle(Utf8String("menu_big_button"));
+      button->SetToviStyle(kCharacterStyle);
       button->SetContentText(text);
       break;
+    }
     case kNoSlot:
       button->SetVisibility(Tovi::Visibility::Hidden);
       break;

@@ -44,6 +44,8 @@ class CharacterSelectionPhase : public PhaseBase {
  protected:
   void OnFormLoaded(Tovi::Markup::XamlControlContainer& form) override;
   void OnOpen() override;
+  // The labels only: the slot refresh shows or hides each button once.
+  void ShowBigButtons() override;
 
  private:
   std::int32_t tags_[kBigButtonCount] = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -13,20 +13,21 @@ constexpr std::int32_t kCameraPreset = 2;
 constexpr std::int32_t kMaxRaceLabels = 8;
 constexpr std::int32_t kNoCity = -1;
 
-void SetLabelShown(Tovi::Markup::XamlControlContainer* form, std::int32_t number, bool shown) {
-  if (form == nullptr) return;
-  if (auto* label = FindNamed<Tovi::Controls::Label>(*form, NumberedName("Label_MenuBig_%d", number).c_str()))
+// Label_MenuBig_<number>, as the form bound it when it loaded.
+void SetLabelShown(const PhaseBase& phase, std::int32_t number, bool shown) {
+  if (Tovi::Controls::Label* label = phase.GetBigLabel(number - 1))
     label->SetVisibility(shown ? Tovi::Visibility::Visible : Tovi::Visibility::Collapsed);
 }
 
-void SetBigText(const PhaseBase& phase, std::int32_t index, std::int32_t text) {
-  if (Tovi::Controls::Button* button = phase.GetBigButton(index))
-    Element::Window::SetContentTextRef(*button, text);
+// Through the screen's text cache: an opening that gives a button the text
+// it shows already formats nothing.
+void SetBigText(PhaseBase& phase, std::int32_t index, std::int32_t text) {
+  if (Tovi::Controls::Button* button = phase.GetBigButton(index)) phase.Texts().SetContentRef(*button, text);
 }
 
-void SetBigTextInt(const PhaseBase& phase, std::int32_t index, std::int32_t text, std::int32_t value) {
+void SetBigTextInt(PhaseBase& phase, std::int32_t index, std::int32_t text, std::int32_t value) {
   if (Tovi::Controls::Button* button = phase.GetBigButton(index))
-    Element::Window::SetContentTextRefInt(*button, text, value);
+    phase.Texts().SetContentRefInt(*button, text, value);
 }
 
 }  // namespace
@@ -43,11 +44,11 @@ RacePhase::RacePhase(BootupManager& owner)
 void RacePhase::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   CharacterCreationBasePhase::OnFormLoaded(form);
   for (std::int32_t i = 1; i <= kMaxRaceLabels; ++i) {
-    if (FindNamed<Tovi::Controls::Label>(form, NumberedName("Label_MenuBig_%d", i).c_str()) == nullptr) break;
+    if (GetBigLabel(i - 1) == nullptr) break;
     if (i <= Tables::kRaceCount)
       SetBigText(*this, i - 1, kFirstRaceText + i);
     else
-      SetLabelShown(&form, i, false);
+      SetLabelShown(*this, i, false);
   }
 }
 
@@ -88,7 +89,7 @@ void TribePhase::OnOpen() {
   for (std::int32_t i = 1; i <= kBigButtonCount; ++i) {
     const bool within = i <= count;
     if (within) SetBigText(*this, i - 1, GetOwner().FindTribe(race, i - 1).texts[1]);
-    SetLabelShown(GetForm(), i, within);
+    SetLabelShown(*this, i, within);
   }
   CharacterCreationBasePhase::OnOpen();
 }

@@ -87,12 +87,13 @@ void PhaseBase::Start(std::int32_t argument) {
 }
 
 void PhaseBase::SetSmallButtonTexts() {
-  if (smallButtons_[0] != nullptr) Element::Window::SetContentTextRef(*smallButtons_[0], kForwardText);
-  if (smallButtons_[1] != nullptr) Element::Window::SetContentTextRef(*smallButtons_[1], kBackText);
+  if (smallButtons_[0] != nullptr) texts_.SetContentRef(*smallButtons_[0], kForwardText);
+  if (smallButtons_[1] != nullptr) texts_.SetContentRef(*smallButtons_[1], kBackText);
 }
 
 void PhaseBase::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   RemoveHandlers();
+  texts_.Clear();
   // Input reaches every loaded screen, open or not.
   if (Element::TalmereElementContainer* container = XamlMenuBase::GetContainer()) {
     inputRoot_ = container;
@@ -104,6 +105,16 @@ void PhaseBase::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
       if (const Tovi::RoutedEvent* event = Tovi::RoutedEvents::Get(id))
         inputRoot_->AddHandler(*event, *handler);
   }
+  // Nothing of an earlier form is kept: its controls went with it.
+  smallFrame_ = titleLabel_ = nullptr;
+  titleText_ = nullptr;
+  bigButtons_.fill(nullptr);
+  bigBorders_.fill(nullptr);
+  smallButtons_.fill(nullptr);
+  // The big labels are the screens' too, with or without the menu frame.
+  for (int n = 1; n <= kBigButtonCount; ++n)
+    bigLabels_[static_cast<std::size_t>(n - 1)] =
+        FindNumbered<Tovi::Controls::Label>(form, "Label_MenuBig_%d", n);
   menuFrame_ = FindControl<Tovi::Controls::Label>(form, "Label_menu");
   if (menuFrame_ == nullptr) return;
   smallFrame_ = FindControl<Tovi::Controls::Label>(form, "Label_menu_Small");
@@ -119,7 +130,6 @@ void PhaseBase::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   };
   for (int n = 1; n <= kBigButtonCount; ++n) {
     const auto i = static_cast<std::size_t>(n - 1);
-    bigLabels_[i] = FindNumbered<Tovi::Controls::Label>(form, "Label_MenuBig_%d", n);
     bigButtons_[i] = FindNumbered<Tovi::Controls::Button>(form, "Button_MenuBig_%d", n);
     bigBorders_[i] = FindNumbered<Tovi::Controls::Border>(form, "Border_MenuBig_NotSelect_%d", n);
     if (bigButtons_[i] == nullptr) continue;
@@ -142,15 +152,18 @@ void PhaseBase::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   SetSmallButtonTexts();
 }
 
+void PhaseBase::ShowBigButtons() {
+  if (bigCount_ == 0) return;
+  for (int i = 0; i < kBigButtonCount; ++i) {
+    SetShown(bigLabels_[static_cast<std::size_t>(i)], i < bigCount_);
+    SetShown(bigButtons_[static_cast<std::size_t>(i)], i < bigCount_);
+  }
+}
+
 void PhaseBase::OnOpen() {
   busy_ = false;
   if (menuFrame_ == nullptr) return;
-  if (bigCount_ != 0) {
-    for (int i = 0; i < kBigButtonCount; ++i) {
-      SetShown(bigLabels_[static_cast<std::size_t>(i)], i < bigCount_);
-      SetShown(bigButtons_[static_cast<std::size_t>(i)], i < bigCount_);
-    }
-  }
+  ShowBigButtons();
   RunStoryboard(menuFrame_, "MenuOpen");
   RunStoryboard(smallFrame_, "MenuOpenSmall");
 }
@@ -178,7 +191,11 @@ void PhaseBase::CloseWithBig(std::int32_t chosenBig) {
 }
 
 void PhaseBase::SetTitle(std::int32_t textId) {
-  if (titleText_ != nullptr) Element::Window::SetTextTextRef(*titleText_, textId);
+  if (titleText_ != nullptr) texts_.SetTextRef(*titleText_, textId);
+}
+
+Tovi::Controls::Label* PhaseBase::GetBigLabel(std::int32_t index) const {
+  return index >= 0 && index < kBigButtonCount ? bigLabels_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 Tovi::Controls::Button* PhaseBase::GetBigButton(std::int32_t index) const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Application/Main/Bootup/ScreenSupport.h"
 #include "Application/Main/Element/TimerEx.h"
 #include "Application/Main/Element/Window/XamlMenuBase.h"
 
@@ -81,10 +82,16 @@ class PhaseBase : public Element::Window::XamlMenuBase, public Element::TimerEx 
   std::int32_t GetBigButtonCount() const { return bigCount_; }
   std::int32_t GetSmallButtonCount() const { return smallCount_; }
 
-  // The bound controls of the standard layout (null outside or unbound).
+  // The bound controls of the standard layout (null outside or unbound),
+  // looked up once per loaded form.
+  Tovi::Controls::Label* GetBigLabel(std::int32_t index) const;
   Tovi::Controls::Button* GetBigButton(std::int32_t index) const;
   Tovi::Controls::Border* GetBigBorder(std::int32_t index) const;
   Tovi::Controls::Button* GetSmallButton(std::int32_t index) const;
+
+  // The text references given to this form's controls (emptied when the
+  // form loads again).
+  TextRefCache& Texts() { return texts_; }
 
   // A click on the button with the tag (what a bound button's handler does).
   void Click(std::int32_t tag);
@@ -96,6 +103,10 @@ class PhaseBase : public Element::Window::XamlMenuBase, public Element::TimerEx 
   void OnFormLoaded(Tovi::Markup::XamlControlContainer& form) override;
   void OnOpen() override;
   std::int32_t OnClose() override;
+  // On opening, before the opening storyboards: the big labels and buttons
+  // shown for the big button count (when one is set), the rest collapsed.
+  // A screen that shows its buttons itself passes on the buttons.
+  virtual void ShowBigButtons();
 
  private:
   void OnButtonClick(Tovi::Object* sender, Tovi::RoutedEventArgs& args);
@@ -120,6 +131,7 @@ class PhaseBase : public Element::Window::XamlMenuBase, public Element::TimerEx 
   std::array<Tovi::Controls::Button*, kBigButtonCount> bigButtons_{};
   std::array<Tovi::Controls::Border*, kBigButtonCount> bigBorders_{};
   std::array<Tovi::Controls::Button*, kSmallButtonCount> smallButtons_{};
+  TextRefCache texts_;
   // The tags of the bound buttons (big 0-7, small -1 and down).
   std::array<std::int32_t, kSmallButtonCount> smallTags_{};
   Tovi::FrameworkElement* inputRoot_ = nullptr;

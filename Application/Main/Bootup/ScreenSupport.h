@@ -22,6 +22,10 @@
 namespace Tovi {
 struct ExecutedRoutedEventArgs;
 }  // namespace Tovi
+namespace Tovi::Controls {
+class ContentControl;
+class TextBlock;
+}  // namespace Tovi::Controls
 namespace Tovi::Input {
 class CommandBinding;
 class RoutedCommand;
@@ -72,6 +76,40 @@ class ScreenHandlers {
  private:
   Owner& owner_;
   std::vector<std::pair<Tovi::FrameworkElement*, std::unique_ptr<Tovi::RoutedEventHandler<Owner>>>> handlers_;
+};
+
+// The text references a screen last gave its controls, so that a refresh
+// giving a control the same reference again formats nothing and builds no
+// text. An entry holds only while its control still shows the text the
+// reference wrote: a text written from elsewhere is seen and written over.
+// Cleared when the form is loaded again.
+class TextRefCache {
+ public:
+  // As `Element::Window::SetContentTextRef`, `SetContentTextRefInt` and
+  // `SetTextTextRef`; true when the control shows the reference.
+  bool SetContentRef(Tovi::Controls::ContentControl& control, std::int32_t id);
+  bool SetContentRefInt(Tovi::Controls::ContentControl& control, std::int32_t id, std::int32_t value);
+  bool SetTextRef(Tovi::Controls::TextBlock& block, std::int32_t id);
+  void Clear() { entries_.clear(); }
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    const void* control = nullptr;
+    std::int32_t id = 0;
+    std::int32_t value = 0;
+    bool withValue = false;
+    Yorb::Misc::Utf8String text;
+  };
+  // The entry of the control when it holds that reference and the control
+  // still shows its text, else null.
+  Entry* Holding(const void* control, std::int32_t id, std::int32_t value, bool withValue,
+                 const Yorb::Misc::Utf8String* shown);
+  void Keep(const void* control, std::int32_t id, std::int32_t value, bool withValue,
+            const Yorb::Misc::Utf8String* shown);
+
+  // A screen has at most a few dozen controls with references: a list.
+  std::vector<Entry> entries_;
 };
 
 // The completion commands a form's storyboards execute when they end, bound

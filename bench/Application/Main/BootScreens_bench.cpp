@@ -1,11 +1,13 @@
-// The boot screens opened and closed on their loaded forms, side by side in
-// one run with the toolkit opening and closing the same forms through a menu
-// with no screen code attached (goal: within 1.1x). Each screen kind gets its
-// own pair: title (1), account selection (4), character selection (5),
-// deletion (6) and deleting (7). The written forms carry no storyboards, so
-// the opening ends when the open returns; the screens' own work (binding
-// checks, refreshes of eight slots, focus, the queued commands) is what the
-// ratio shows. Run with --benchmark_repetitions=N.
+// Each boot screen opened from its loaded form to the end of its opening
+// storyboard, side by side in one run with the toolkit opening the same form
+// through a menu with no screen code attached and running the same
+// storyboard to its end (goal: within 1.1x). Every form carries the boot
+// forms' opening storyboard (the root window fades in and slides into place
+// over 400 ms when it is shown), run on the toolkit's clock stepped at 60 Hz;
+// each iteration opens, runs the storyboard out and closes again. Each screen
+// kind gets its own pair: title (1), account selection (4), character
+// selection (5), deletion (6) and deleting (7). Run with
+// --benchmark_repetitions=N.
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +44,7 @@ using Controls = std::vector<std::pair<std::string, std::string>>;
 
 std::string WriteControls(const Controls& controls) {
   Tools::UiMarkup::MarkupElement root = Tools::UiMarkup::MakeWindow("Window_Boot");
+  BenchSupport::OpeningStoryboard::AddTo(root);
   Tools::UiMarkup::MarkupElement& panel = root.Add("StackPanel");
   for (const auto& [kind, name] : controls) panel.Add(kind).Set("Name", name);
   std::string text;
@@ -118,12 +121,21 @@ struct Stage {
   std::string form;
   Application::Misc::SystemConfig config;
   BenchSupport::BootToolkit toolkit;
+  BenchSupport::OpeningStoryboard opening;
   Tovi::Markup::Elements::ElementRegistration registration;
   E::TalmereElementContainer container;
   std::unique_ptr<B::BootupManager> manager;
 };
 
-void ScreenOpenClose(benchmark::State& state) {
+// Title (1), account selection (4), character selection (5), deletion (6)
+// and deleting (7).
+void ScreenKinds(benchmark::internal::Benchmark* bench) {
+  BenchSupport::FixedIterations(bench);
+  for (const std::int32_t kind : {1, 4, 5, 6, 7}) bench->Arg(kind);
+  bench->Unit(benchmark::kMicrosecond);
+}
+
+void ScreenOpening(benchmark::State& state) {
   const auto kind = static_cast<std::int32_t>(state.range(0));
   Stage stage(kind);
   stage.manager->SetScreen(kind, 0);
@@ -133,15 +145,21 @@ void ScreenOpenClose(benchmark::State& state) {
     return;
   }
   stage.manager->ClearCommands();
+  stage.opening.Watch(*screen);
+  int runs = 0;
   for (auto _ : state) {
     screen->Start(1);
+    if (!stage.opening.RunUntil(++runs)) {
+      state.SkipWithError("the opening storyboard did not complete");
+      return;
+    }
     screen->Close();
     stage.manager->ClearCommands();
   }
 }
-BENCHMARK(ScreenOpenClose)->Arg(1)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScreenOpening)->Apply(ScreenKinds);
 
-void PlainOpenClose(benchmark::State& state) {
+void PlainOpening(benchmark::State& state) {
   const auto kind = static_cast<std::int32_t>(state.range(0));
   Stage stage(kind);
   PlainMenu menu(&stage.container);
@@ -150,12 +168,18 @@ void PlainOpenClose(benchmark::State& state) {
     state.SkipWithError("form not loaded");
     return;
   }
+  stage.opening.Watch(menu);
+  int runs = 0;
   for (auto _ : state) {
     menu.Open(true);
+    if (!stage.opening.RunUntil(++runs)) {
+      state.SkipWithError("the opening storyboard did not complete");
+      return;
+    }
     menu.Close();
   }
 }
-BENCHMARK(PlainOpenClose)->Arg(1)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainOpening)->Apply(ScreenKinds);
 
 }  // namespace
 
@@ -163,10 +187,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   BenchSupport::RatioSummary reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintHeading("Boot screens over the plain toolkit open and close (goal: within 1.1x)");
+  reporter.PrintHeading("Boot screens' openings over the toolkit's (goal: within 1.1x)");
   for (const char* kind : {"1", "4", "5", "6", "7"})
-    reporter.PrintRatio(std::string("kind ") + kind, std::string("ScreenOpenClose/") + kind,
-                        std::string("PlainOpenClose/") + kind);
+    reporter.PrintRatio(std::string("kind ") + kind, std::string("ScreenOpening/") + kind,
+                        std::string("PlainOpening/") + kind);
   benchmark::Shutdown();
   return 0;
 }

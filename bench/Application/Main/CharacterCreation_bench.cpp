@@ -1,9 +1,13 @@
 // Character creation, side by side in one run with its peers:
 // - a screen change: the end of the boot menu's closing storyboard (its
-//   completion command on the form's root) until the next screen is open
-//   and its preview lineup built and selected, race and tribe in turn,
-//   against the toolkit closing one loaded menu and opening another of the
-//   same form (goal: within 1.2x);
+//   completion command on the form's root) until the next screen is open,
+//   its preview lineup built and selected and its opening storyboard run to
+//   its end, race and tribe in turn, against the toolkit closing one loaded
+//   menu and opening another of the same form, with the same opening
+//   storyboard run to its end (goal: within 1.2x). The form carries the boot
+//   forms' opening storyboard (the root window fades in and slides into
+//   place over 400 ms when it is shown); both sides step the toolkit's clock
+//   at 60 Hz, the screen side running the manager's update once a frame;
 // - the name cleaning of the name screen over a million typed strings
 //   against a loop over ICU's letter classes and case mappings producing the
 //   same names (goal: at or below 1.0x).
@@ -52,6 +56,7 @@ constexpr std::size_t kTypedCount = 1000000;
 
 std::string MenuForm() {
   Tools::UiMarkup::MarkupElement root = Tools::UiMarkup::MakeWindow("Window_Boot");
+  BenchSupport::OpeningStoryboard::AddTo(root);
   Tools::UiMarkup::MarkupElement& panel = root.Add("StackPanel");
   const std::pair<const char*, const char*> fixed[] = {{"Label", "Label_menu"},
                                                        {"Label", "Label_menu_Small"},
@@ -92,20 +97,29 @@ struct Stage {
     container.Shutdown();
     Tovi::Markup::XamlControlContainer::FlushReleaseQueue();
   }
-  // Runs the queue, the preview characters answering at once, until it is
-  // empty; false when it did not empty within the bound.
-  bool Run() {
+  // Runs frames (the preview characters answering at once, the manager's
+  // update, the toolkit's timers) until the queue is empty and the opening
+  // storyboard has completed `openings` times in all; false when that did
+  // not happen within the bound.
+  bool Run(int openings) {
     for (int i = 0; i < 1000; ++i) {
-      for (std::uint32_t id : manager->GetPreviewIds())
-        container.OnMainPacket(kAppearanceReady, id, nullptr, 0);
-      if (manager->GetCurrentCommand() == 0 && manager->GetQueue().empty()) return true;
-      manager->Update();
+      const bool idle = manager->GetCurrentCommand() == 0 && manager->GetQueue().empty();
+      if (idle && opening.Completions() >= openings) return true;
+      if (!idle) {
+        // The characters answer that their looks are applied in the frames
+        // the manager works (a stand-in for their loading).
+        for (std::uint32_t id : manager->GetPreviewIds())
+          container.OnMainPacket(kAppearanceReady, id, nullptr, 0);
+        manager->Update();
+      }
+      opening.Frame();
     }
     return false;
   }
   std::string form;
   Application::Misc::SystemConfig config;
   BenchSupport::BootToolkit toolkit;
+  BenchSupport::OpeningStoryboard opening;
   Tovi::Markup::Elements::ElementRegistration registration;
   E::TalmereElementContainer container;
   std::unique_ptr<B::BootupManager> manager;
@@ -119,22 +133,29 @@ void ScreenChange(benchmark::State& state) {
   Stage stage;
   stage.manager->SetScreen(B::BootupManager::kRace, 0);
   B::PhaseBase* race = stage.manager->GetScreen(B::BootupManager::kRace);
-  if (race == nullptr || !WaitLoaded(*race) || !stage.Run()) {
+  if (race == nullptr || !WaitLoaded(*race) || !stage.Run(0)) {
     state.SkipWithError("race screen not open");
     return;
   }
+  // As the race's own completion does, the race closes before the tribe opens.
+  race->Close();
   stage.manager->SetScreen(B::BootupManager::kTribe, 0);
   B::PhaseBase* tribe = stage.manager->GetScreen(B::BootupManager::kTribe);
-  if (tribe == nullptr || !WaitLoaded(*tribe) || !stage.Run()) {
+  if (tribe == nullptr || !WaitLoaded(*tribe) || !stage.Run(0)) {
     state.SkipWithError("tribe screen not open");
     return;
   }
+  // The openings before the watch are run out uncounted.
+  stage.opening.Settle();
+  stage.opening.Watch(*race);
+  stage.opening.Watch(*tribe);
   bool onTribe = true;
+  int openings = 0;
   for (auto _ : state) {
     // Back from the tribe (small button), forward from the race (big one).
     const bool sent = onTribe ? Complete(*tribe, B::CharacterCreationBasePhase::kSmallClosed)
                               : Complete(*race, B::CharacterCreationBasePhase::kFinished);
-    if (!sent || !stage.Run()) {
+    if (!sent || !stage.Run(++openings)) {
       state.SkipWithError("screen change did not finish");
       return;
     }
@@ -143,7 +164,7 @@ void ScreenChange(benchmark::State& state) {
   const std::int32_t lineup = stage.manager->GetCurrentLineup();
   if (lineup != 1 && lineup != 2) state.SkipWithError("no lineup selected");
 }
-BENCHMARK(ScreenChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScreenChange)->Apply(BenchSupport::FixedIterations)->Unit(benchmark::kMicrosecond);
 
 void PlainMenuChange(benchmark::State& state) {
   Stage stage;
@@ -155,15 +176,26 @@ void PlainMenuChange(benchmark::State& state) {
     state.SkipWithError("form not loaded");
     return;
   }
+  stage.opening.Watch(first);
+  stage.opening.Watch(second);
   first.Open(true);
+  int openings = 1;
+  if (!stage.opening.RunUntil(openings)) {
+    state.SkipWithError("the opening storyboard did not complete");
+    return;
+  }
   bool onFirst = true;
   for (auto _ : state) {
     (onFirst ? first : second).Close();
     (onFirst ? second : first).Open(true);
+    if (!stage.opening.RunUntil(++openings)) {
+      state.SkipWithError("the opening storyboard did not complete");
+      return;
+    }
     onFirst = !onFirst;
   }
 }
-BENCHMARK(PlainMenuChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainMenuChange)->Apply(BenchSupport::FixedIterations)->Unit(benchmark::kMicrosecond);
 
 // Typed names: letters of both cases mostly, with digits, blanks, hyphens,
 // apostrophes and two-byte letters mixed in, 1 to 20 bytes.

@@ -7,14 +7,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "Application/Main/Bootup/AccountSelectionPhase.h"
 #include "Application/Main/Bootup/CharacterDeletePhase.h"
 #include "Application/Main/Bootup/CharacterSelectionPhase.h"
 #include "Application/Main/Bootup/ScreenSupport.h"
 #include "Application/Main/Bootup/TitlePhase.h"
+#include "Application/Main/Element/Window/MenuText.h"
 #include "BootScreensTestSupport.h"
 
 namespace Application::Main::Bootup::boot_screens_test {
@@ -250,6 +255,123 @@ TEST(CharacterScreen, SlotsOfThreeRecordsTheSecondFree) {
   }
   EXPECT_EQ(ScreensFixture::Text(screen->GetSmallButton(0)), "@100216");
   EXPECT_EQ(ScreensFixture::Text(screen->GetSmallButton(1)), "@100201");
+}
+
+// Reopened on a shorter list, then on a form loaded again in which one big
+// label was renamed: the slots follow the list, the controls are the new
+// form's (nothing of the old form is kept) and the missing label is left
+// out.
+TEST(CharacterScreen, ReopenedOnAShorterListAndOnAReloadedForm) {
+  ScreensFixture f;
+  BootupManager& m = f.MakeWithScreens();
+  m.GetCharacterList() = {TestSupport::NamedCharacter(11, "Aria"), TestSupport::NamedCharacter(0, ""),
+                          TestSupport::NamedCharacter(33, "Brann")};
+  auto* screen = f.Show<CharacterSelectionPhase>(BootupManager::kCharacters, 0);
+  ASSERT_NE(screen, nullptr);
+  const auto expectSlots = [&](const std::vector<std::string>& shown) {
+    for (std::int32_t i = 0; i < PhaseBase::kBigButtonCount; ++i) {
+      SCOPED_TRACE(i);
+      Tovi::Controls::Button* button = screen->GetBigButton(i);
+      ASSERT_NE(button, nullptr);
+      const bool listed = static_cast<std::size_t>(i) < shown.size();
+      EXPECT_EQ(button->GetVisibility(), listed ? Tovi::Visibility::Visible : Tovi::Visibility::Hidden);
+      if (listed) EXPECT_EQ(ScreensFixture::Text(button), shown[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(screen->GetBigBorder(i)->GetVisibility(), Tovi::Visibility::Visible);
+      if (Tovi::Controls::Label* label = screen->GetBigLabel(i))
+        EXPECT_EQ(label->GetVisibility(), Tovi::Visibility::Visible);
+    }
+  };
+  expectSlots({"Aria", "@100210", "Brann"});
+
+  m.GetCharacterList() = {TestSupport::NamedCharacter(0, "")};
+  screen->Close();
+  screen->Start(0);
+  expectSlots({"@100210"});
+  m.GetCharacterList() = {TestSupport::NamedCharacter(12, "Cid"), TestSupport::NamedCharacter(0, "")};
+  screen->Close();
+  screen->Start(0);
+  expectSlots({"Cid", "@100210"});
+
+  std::string text = f.forms[CharacterSelectionPhase::kFormPath];
+  const std::size_t renamed = text.find("\"Label_MenuBig_2\"");
+  ASSERT_NE(renamed, std::string::npos);
+  text.replace(renamed, std::strlen("\"Label_MenuBig_2\""), "\"Label_MenuBig_X\"");
+  const Tovi::Markup::XamlControlContainer* before = screen->GetForm();
+  screen->Close();
+  ASSERT_TRUE(screen->LoadFormFromMemory(text.data(), static_cast<std::uint32_t>(text.size())));
+  f.FramesUntil([&] { return screen->GetForm() != before; });
+  ASSERT_NE(screen->GetForm(), before);
+  screen->Start(0);
+  EXPECT_EQ(screen->GetBigLabel(1), nullptr);
+  Tovi::Controls::Button* first = f.Control<Tovi::Controls::Button>(*screen, "Button_MenuBig_1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(screen->GetBigButton(0), first);
+  EXPECT_EQ(screen->GetBigLabel(0), f.Control<Tovi::Controls::Label>(*screen, "Label_MenuBig_1"));
+  expectSlots({"Cid", "@100210"});
+  EXPECT_EQ(ScreensFixture::Text(screen->GetSmallButton(0)), "@100216");
+  EXPECT_EQ(ScreensFixture::Text(screen->GetSmallButton(1)), "@100201");
+}
+
+// The screens' text cache against the plain formatters, step by step on one
+// button and one text block: every step shows what the formatter shows on a
+// control of its own; a text written from elsewhere is written over.
+TEST(TextRefCache, ShowsWhatTheFormattersShow) {
+  ScreensFixture f;
+  f.MakeWithScreens();
+  Tovi::Controls::Button button;
+  Tovi::Controls::TextBlock block;
+  TextRefCache cache;
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::function<void(Tovi::Controls::Button&)> reference;
+  };
+  using Element::Window::SetContentTextRef;
+  using Element::Window::SetContentTextRefInt;
+  const Step steps[] = {
+      {"first", [&] { cache.SetContentRef(button, 100210); },
+       [](Tovi::Controls::Button& b) { SetContentTextRef(b, 100210); }},
+      {"same again", [&] { cache.SetContentRef(button, 100210); },
+       [](Tovi::Controls::Button& b) { SetContentTextRef(b, 100210); }},
+      {"another id", [&] { cache.SetContentRef(button, 100208); },
+       [](Tovi::Controls::Button& b) { SetContentTextRef(b, 100208); }},
+      {"with a value", [&] { cache.SetContentRefInt(button, 100208, 3); },
+       [](Tovi::Controls::Button& b) { SetContentTextRefInt(b, 100208, 3); }},
+      {"another value", [&] { cache.SetContentRefInt(button, 100208, 4); },
+       [](Tovi::Controls::Button& b) { SetContentTextRefInt(b, 100208, 4); }},
+      {"written elsewhere",
+       [&] {
+         button.SetContentText(Yorb::Misc::Utf8String("elsewhere"));
+         cache.SetContentRefInt(button, 100208, 4);
+       },
+       [](Tovi::Controls::Button& b) { SetContentTextRefInt(b, 100208, 4); }},
+      {"the id without the value", [&] { cache.SetContentRef(button, 100208); },
+       [](Tovi::Controls::Button& b) { SetContentTextRef(b, 100208); }},
+      {"cleared",
+       [&] {
+         cache.Clear();
+         cache.SetContentRef(button, 100208);
+       },
+       [](Tovi::Controls::Button& b) { SetContentTextRef(b, 100208); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    Tovi::Controls::Button reference;
+    step.reference(reference);
+    EXPECT_EQ(ScreensFixture::Text(&button), ScreensFixture::Text(&reference));
+    EXPECT_EQ(cache.Size(), 1u);
+  }
+  for (std::int32_t id : {100309, 100309, 100201}) {
+    EXPECT_TRUE(cache.SetTextRef(block, id));
+    Tovi::Controls::TextBlock reference;
+    Element::Window::SetTextTextRef(reference, id);
+    EXPECT_EQ(std::string(block.GetText().GetBuffer()), reference.GetText().GetBuffer());
+  }
+  block.SetText(Yorb::Misc::Utf8String("elsewhere"));
+  EXPECT_TRUE(cache.SetTextRef(block, 100201));
+  EXPECT_STREQ(block.GetText().GetBuffer(), "@100201");
+  EXPECT_EQ(cache.Size(), 2u);
 }
 
 TEST(CharacterScreen, NamesComeFromWithinTheRecord) {

@@ -273,6 +273,11 @@ TEST(CreationChain, TribeCountFollowsTheRaceOnEveryOpening) {
       tribe->GetForm()->FindName(Utf8String(("Label_MenuBig_" + std::to_string(n)).c_str()), label);
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label->GetVisibility() == Tovi::Visibility::Visible, n <= count) << n;
+      // The tribes' names follow the race on every opening.
+      if (n <= count)
+        EXPECT_EQ(TestSupport::ScreensFixture::Text(Button(*tribe, "Button_MenuBig_" + std::to_string(n))),
+                  "@" + std::to_string(m.FindTribe(raceIndex, n - 1).texts[1]))
+            << n;
     }
   }
 }

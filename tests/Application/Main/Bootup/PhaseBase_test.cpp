@@ -94,5 +94,34 @@ TEST(PhaseBaseLayout, AFormWithoutTheMenuFrameBindsNothing) {
   EXPECT_EQ(f.manager->GetCurrentScreen(), BootupManager::kAccounts);
 }
 
+// A form loaded again without the menu frame: nothing of the first form
+// stays bound (its controls went with it), so closing the menu reaches no
+// control of the old form.
+TEST(PhaseBaseLayout, AReloadWithoutTheMenuFrameKeepsNothingOfTheFirstForm) {
+  TestSupport::BootFixture f;
+  Loaded loaded(f, MenuForm(true, 2, 2), 2);
+  RecordingPhase& phase = loaded.phase;
+  ASSERT_TRUE(phase.IsLoaded());
+  ASSERT_NE(phase.GetBigButton(0), nullptr);
+  ASSERT_NE(phase.GetSmallButton(0), nullptr);
+  const Tovi::Markup::XamlControlContainer* first = phase.GetForm();
+  const std::string second = MenuForm(false, 2, 2);
+  ASSERT_TRUE(phase.LoadFormFromMemory(second.data(), static_cast<std::uint32_t>(second.size())));
+  for (int i = 0; i < 5000 && phase.GetForm() == first; ++i) {
+    Tovi::Markup::XamlReaderAsync::UpdateLoader();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(phase.GetForm(), first);
+  for (std::int32_t i = 0; i < PhaseBase::kBigButtonCount; ++i) {
+    EXPECT_EQ(phase.GetBigButton(i), nullptr) << i;
+    EXPECT_EQ(phase.GetBigBorder(i), nullptr) << i;
+  }
+  EXPECT_EQ(phase.GetSmallButton(0), nullptr);
+  EXPECT_EQ(phase.GetSmallButton(1), nullptr);
+  phase.Start(0);
+  phase.CloseWithBig(0);
+  EXPECT_TRUE(phase.IsBusy());
+}
+
 }  // namespace
 }  // namespace Application::Main::Bootup::phase_base_test
