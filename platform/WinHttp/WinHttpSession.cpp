@@ -102,7 +102,6 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
-  std::string block;
   {
     std::lock_guard<std::mutex> lock(transfer.mutex);
     Touch(transfer, transfer.settings.timeouts.receiveMs);
@@ -113,18 +112,19 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
       transfer.finalHeaders.clear();
     }
     if (transfer.Buffered() >= kReceiveBufferCap) {
-      transfer.receivePaused = true;
-      return CURL_WRITEFUNC_PAUSE;
+      // A reader that drains without this mutex looks at the flag after each
+      // read that leaves less than the mark; the count read again after
+      // setting it tells whether such a read came first and missed it.
+      transfer.receivePaused.store(true);
+      if (transfer.Buffered() >= kResumeBelow) return CURL_WRITEFUNC_PAUSE;
+      transfer.receivePaused.store(false);
     }
-    block = transfer.body.TakeSpare();
   }
-  // The copy runs while the reader goes on taking what is held: a reader
-  // that found the lock taken for a whole delivery's copy would sleep on it.
-  // Only libcurl's thread of the moment appends, so the order holds.
-  block.assign(data, length);
+  // Copied in while the reader goes on taking what is held; only libcurl's
+  // thread of the moment writes, so the order holds. At most the cap plus
+  // one delivery is held.
+  transfer.body.Write(data, length);
   std::lock_guard<std::mutex> lock(transfer.mutex);
-  // At most the cap plus one delivery is held.
-  transfer.body.Append(std::move(block));
   // Only a caller that waits for data needs the session thread; one that is
   // reading takes the new bytes itself.
   if (transfer.queryPending || transfer.readPending) transfer.changed = true;
@@ -574,7 +574,7 @@ void SessionCore::Resume(const std::shared_ptr<Transfer>& transfer) {
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     transfer->uploadPaused = false;
-    transfer->receivePaused = false;
+    transfer->receivePaused.store(false);
     transfer->resumePosted = false;
   }
   curl_easy_pause(active->easy, CURLPAUSE_CONT);

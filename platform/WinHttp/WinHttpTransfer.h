@@ -54,7 +54,6 @@ struct Notification {
   std::uint32_t status = 0;
   std::uint32_t number = 0;  // the DWORD a notification points to
   WINHTTP_ASYNC_RESULT result;
-  std::u16string text;
   void* buffer = nullptr;
   std::uint32_t length = 0;
   bool resume = false;  // a read made room libcurl waits for
@@ -88,8 +87,14 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   // alive when its handle was closed inside a callback.
   Notification stashed;
   bool hasStashed = false;
+  // Under callbackMutex: a data-available notification with bytes is being
+  // delivered and its callback has not read yet (see ReadAnnounced).
+  bool announced = false;
   bool recheck = false;
   std::shared_ptr<Transfer> keepWhileDriving;
+  // Under callbackMutex: the location of the redirect being delivered (a
+  // notification itself carries no text, so it is cheap to take and hand on).
+  std::u16string redirectText;
   std::atomic<std::uintptr_t> context{0};
 
   std::mutex mutex;
@@ -114,9 +119,12 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   std::string finalHeaders;
   long statusCode = 0;
   std::deque<std::u16string> redirects;
-  // Body: received bytes not yet read by the caller.
+  // Body: received bytes not yet read by the caller. Written by libcurl's
+  // thread of the moment and read by the delivering thread without this
+  // mutex; `receivePaused` is set under it and also read without it by a
+  // reader that drained below the resume mark (see OnBody).
   ReceiveBuffer body;
-  bool receivePaused = false;
+  std::atomic<bool> receivePaused{false};
   bool resumePosted = false;  // a resume is on its way to the session thread
   bool changed = false;       // libcurl moved something: the session thread drives it
   // The caller's outstanding operations (one at a time).
