@@ -304,6 +304,25 @@ void Delivery::TakeLocked() {
   haveFirst_ = TakeDue(t_, kind, first_);
 }
 
+// Only the reader takes bytes, so bytes seen held stay held until it reads
+// them; the caller's side of the state is under the callback lock held
+// here. An end or error the transfer's thread makes due meanwhile it drives
+// itself, delivered after this as if it had come a moment later.
+bool Delivery::TakeHeld(std::uint32_t* available) {
+  if (!outer_ || !t_.bodyOnly.load(std::memory_order_acquire) || !t_.headersReported || ReadOutstanding(t_) ||
+      t_.errorReported) {
+    return false;
+  }
+  const std::size_t held = t_.body.Size();
+  if (held == 0) return false;
+  first_ = Notification();
+  first_.status = WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE;
+  first_.number = static_cast<std::uint32_t>(std::min<std::size_t>(held, UINT32_MAX));
+  haveFirst_ = true;
+  if (available != nullptr) *available = first_.number;
+  return true;
+}
+
 void Delivery::Run() {
   if (!outer_) {
     if (haveFirst_) {
@@ -438,6 +457,7 @@ bool WinHttpCloseHandle(HINTERNET handle) {
     {
       std::lock_guard<std::mutex> lock(transfer->mutex);
       transfer->closed = true;
+      transfer->bodyOnly.store(false);
       added = transfer->sent && !transfer->done;
     }
     if (added) transfer->session->Post(SessionCore::CommandKind::kRemove, transfer);
@@ -561,6 +581,7 @@ bool WinHttpSendRequest(HINTERNET request, const char16_t* headers, std::int32_t
     if (optionalLength != 0) transfer->upload.assign(static_cast<const char*>(optional), optionalLength);
     transfer->givenBytes = optionalLength;
     transfer->writePending = true;
+    transfer->bodyOnly.store(false);
     transfer->writeIsSend = true;
     transfer->writeEnd = optionalLength;
     transfer->writeLength = optionalLength;
@@ -590,6 +611,7 @@ bool WinHttpWriteData(HINTERNET request, const void* buffer, std::uint32_t lengt
     transfer->upload.append(static_cast<const char*>(buffer), length);
     transfer->givenBytes += length;
     transfer->writePending = true;
+    transfer->bodyOnly.store(false);
     transfer->writeIsSend = false;
     transfer->writeEnd = transfer->givenBytes;
     transfer->writeLength = length;
@@ -670,12 +692,19 @@ bool WinHttpQueryDataAvailable(HINTERNET request, std::uint32_t* available) {
   Transfer* transfer = LookupTransfer(request);
   if (transfer == nullptr) return false;
   WinHttpDetail::Delivery delivery(*transfer);
+  if (delivery.TakeHeld(available)) {
+    delivery.Run();
+    return true;
+  }
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     if (!transfer->headersReported || ReadOutstanding(*transfer)) {
       return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
     }
     if (transfer->errorReported) return Fail(transfer->error);
+    transfer->bodyOnly.store(
+        !transfer->closed && transfer->redirects.empty() && !transfer->writePending && !transfer->done,
+        std::memory_order_release);
     transfer->queryPending = true;
     if (available != nullptr) *available = static_cast<std::uint32_t>(transfer->Buffered());
     delivery.TakeLocked();

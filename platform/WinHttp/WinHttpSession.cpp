@@ -88,10 +88,12 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   if (transfer.settings.followRedirects && !location.empty() &&
       std::find(std::begin(kFollowedRedirects), std::end(kFollowedRedirects), code) !=
           std::end(kFollowedRedirects)) {
+    transfer.bodyOnly.store(false);
     transfer.redirects.push_back(Utf8ToUtf16(location));
     transfer.changed = true;
     return length;
   }
+  transfer.bodyOnly.store(false);
   transfer.headersFinal = true;
   transfer.finalHeaders = transfer.headerBlock;
   transfer.statusCode = code;
@@ -498,6 +500,7 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   CURL* easy = TakeEasy();
   if (easy == nullptr) {
     std::lock_guard<std::mutex> lock(transfer->mutex);
+    transfer->bodyOnly.store(false);
     transfer->done = true;
     transfer->error = ERROR_NOT_ENOUGH_MEMORY;
     toDrive_.push_back(transfer);
@@ -593,6 +596,7 @@ void SessionCore::Remove(const Transfer* transfer, bool cancelled, std::uint32_t
       {
         std::lock_guard<std::mutex> lock(kept->mutex);
         if (!kept->done) {
+          kept->bodyOnly.store(false);
           kept->done = true;
           kept->error = error;
         }
@@ -612,6 +616,7 @@ void SessionCore::Finish(CURL* easy, CURLcode result) {
   std::shared_ptr<Transfer> transfer = active->transfer;
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
+    transfer->bodyOnly.store(false);
     transfer->done = true;
     if (transfer->headerOverflow) {
       transfer->error = ERROR_WINHTTP_HEADER_SIZE_OVERFLOW;

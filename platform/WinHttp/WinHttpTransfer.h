@@ -125,6 +125,11 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   // reader that drained below the resume mark (see OnBody).
   ReceiveBuffer body;
   std::atomic<bool> receivePaused{false};
+  // Set under `mutex` by a query that found the body streaming in (headers
+  // reported; no redirect, write, end or close due) and cleared under it
+  // before any of those changes: while it holds, a query with bytes held
+  // needs no look at the rest of the state (see Delivery::TakeHeld).
+  std::atomic<bool> bodyOnly{false};
   bool resumePosted = false;  // a resume is on its way to the session thread
   bool changed = false;       // libcurl moved something: the session thread drives it
   // The caller's outstanding operations (one at a time).
@@ -163,6 +168,9 @@ class Delivery {
 
   // Under transfer.mutex.
   void TakeLocked();
+  // Without it: a query's data-available taken from the bytes held while the
+  // body streams in; false when the general path must look.
+  bool TakeHeld(std::uint32_t* available);
   void Run();
 
  private:
