@@ -448,7 +448,7 @@ bool WinHttpCloseHandle(HINTERNET handle) {
   if (base->kind == HandleKind::kRequest) {
     auto transfer = static_cast<RequestHandle*>(base)->transfer;
     {
-      std::lock_guard<std::recursive_mutex> callbackLock(transfer->callbackMutex);
+      std::lock_guard<WinHttpDetail::CallbackLock> callbackLock(transfer->callbackMutex);
       transfer->callback = nullptr;
       // Closed inside one of its callbacks: the loop delivering it lets it go.
       if (transfer->driving) transfer->keepWhileDriving = transfer;
@@ -473,7 +473,7 @@ WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(HINTERNET handle, WINHTTP_STATU
   (void)reserved;
   auto transfer = LookupTransfer(handle);
   if (transfer == nullptr) return WINHTTP_INVALID_STATUS_CALLBACK;
-  std::lock_guard<std::recursive_mutex> callbackLock(transfer->callbackMutex);
+  std::lock_guard<WinHttpDetail::CallbackLock> callbackLock(transfer->callbackMutex);
   WINHTTP_STATUS_CALLBACK previous = transfer->callback;
   transfer->callback = callback;
   transfer->notificationFlags = notificationFlags;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/WinHttp/WinHttp.h"
+#include "platform/WinHttp/WinHttpCallbackLock.h"
 #include "platform/WinHttp/WinHttpReceiveBuffer.h"
 
 namespace Platform::WinHttpDetail {
@@ -76,7 +77,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   std::vector<std::string> headerLines;
   std::uint64_t totalLength = 0;
 
-  std::recursive_mutex callbackMutex;
+  CallbackLock callbackMutex;
   WINHTTP_STATUS_CALLBACK callback = nullptr;  // under callbackMutex
   std::uint32_t notificationFlags = 0;         // under callbackMutex
   bool driving = false;                        // under callbackMutex: a delivery loop runs
@@ -175,7 +176,7 @@ class Delivery {
 
  private:
   Transfer& t_;
-  std::unique_lock<std::recursive_mutex> lock_;
+  std::unique_lock<CallbackLock> lock_;
   bool outer_;
   Notification first_;
   bool haveFirst_ = false;
