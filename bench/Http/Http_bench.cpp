@@ -2,12 +2,14 @@
 // from a lighttpd on loopback that the benchmark starts: one 64 MB body, and
 // 1,000 small bodies on a kept-alive connection. The curl program doing the
 // same fetches is reported. Ends with the ratios; run with
-// --benchmark_repetitions=N (medians are used). Needs lighttpd and curl.
+// --benchmark_repetitions=N (medians are used); --server_cpu=N pins the
+// lighttpd to that processor. Needs lighttpd and curl.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -171,7 +174,8 @@ bool WaitForPort(std::uint16_t port) {
 // The lighttpd of the run, with a folder of the two bodies; gone at the end.
 class Server {
  public:
-  bool Start() {
+  // serverCpu: the processor lighttpd runs on, -1 for wherever the benchmark may run.
+  bool Start(int serverCpu) {
     char name[] = "/tmp/corvane-http-bench-XXXXXX";
     if (::mkdtemp(name) == nullptr) return false;
     dir_ = name;
@@ -186,6 +190,12 @@ class Server {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (serverCpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(serverCpu, &set);
+        if (::sched_setaffinity(0, sizeof(set), &set) != 0) ::_exit(126);
+      }
       const std::string conf = dir_ + "/lighttpd.conf";
       ::execlp("lighttpd", "lighttpd", "-D", "-f", conf.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
@@ -207,13 +217,30 @@ class Server {
   pid_t pid_ = -1;
 };
 
+// Takes --server_cpu=N out of the arguments; -1 when not given.
+int TakeServerCpu(int& argc, char** argv) {
+  constexpr const char* kFlag = "--server_cpu=";
+  int cpu = -1;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0) {
+      cpu = std::atoi(argv[i] + std::strlen(kFlag));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return cpu;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int serverCpu = TakeServerCpu(argc, argv);
   benchmark::Initialize(&argc, argv);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   Server server;
-  if (!server.Start()) {
+  if (!server.Start(serverCpu)) {
     std::fprintf(stderr, "cannot start lighttpd on loopback\n");
     return 1;
   }

@@ -132,7 +132,7 @@ bool TakeDue(Transfer& t, DueKind kind, Notification& due) {
       return false;
     case DueKind::kRedirect:
       due.status = WINHTTP_CALLBACK_STATUS_REDIRECT;
-      due.text = std::move(t.redirects.front());
+      t.redirectText = std::move(t.redirects.front());
       t.redirects.pop_front();
       break;
     case DueKind::kWrite:
@@ -179,14 +179,44 @@ bool TakeDue(Transfer& t, DueKind kind, Notification& due) {
   return true;
 }
 
+// The transfer whose data-available notification this thread is delivering.
+thread_local Transfer* t_announcing = nullptr;
+
+// Marks a data-available notification with bytes as being delivered on this
+// thread for the length of its callback.
+class Announcement {
+ public:
+  Announcement(Transfer& t, bool bytesHeld) : t_(t), outer_(t_announcing), was_(t.announced) {
+    t_announcing = &t;
+    t.announced = bytesHeld;
+  }
+  ~Announcement() {
+    t_.announced = was_;
+    t_announcing = outer_;
+  }
+  Announcement(const Announcement&) = delete;
+  Announcement& operator=(const Announcement&) = delete;
+
+ private:
+  Transfer& t_;
+  Transfer* outer_;
+  bool was_;
+};
+
 // Under the callback lock.
 void Deliver(Transfer& t, Notification& due) {
   if (due.resume) t.session->Post(SessionCore::CommandKind::kResume, t.shared_from_this());
   if (t.callback == nullptr || (t.notificationFlags & due.status) == 0) return;
   const std::uintptr_t context = t.context.load(std::memory_order_relaxed);
   switch (due.status) {
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE: {
+      const Announcement announcement(t, due.number != 0);
+      t.callback(t.handle, context, due.status, &due.number, sizeof(due.number));
+      break;
+    }
     case WINHTTP_CALLBACK_STATUS_REDIRECT:
-      t.callback(t.handle, context, due.status, due.text.data(), static_cast<std::uint32_t>(due.text.size()));
+      t.callback(t.handle, context, due.status, t.redirectText.data(),
+                 static_cast<std::uint32_t>(t.redirectText.size()));
       break;
     case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
       t.callback(t.handle, context, due.status, &due.result, sizeof(due.result));
@@ -207,6 +237,40 @@ void Deliver(Transfer& t, Notification& due) {
 // A query or read is outstanding, or its completion waits in a delivery loop.
 bool ReadOutstanding(const Transfer& t) {
   return t.queryPending || t.readPending || t.hasStashed;
+}
+
+// The read of a body's every step: asked from inside the data-available
+// notification this thread delivers, with bytes announced. Those bytes are
+// still held (only the reader takes bytes, and the delivering thread is the
+// only reader), and nothing else of the caller's side can have changed but
+// by this callback, which the checks below cover; so the bytes are copied
+// without the state mutex and the completion handed to the running loop,
+// as the general path does. Anything the transfer's thread makes due
+// meanwhile (an end, an error) it drives itself, and the loop delivers it
+// after this read, as if it had come a moment later.
+bool ReadAnnounced(Transfer& t, void* buffer, std::uint32_t length) {
+  // The fields below are written only under the callback lock, which this
+  // thread holds while it delivers.
+  if (t_announcing != &t || !t.announced || t.hasStashed || t.queryPending || t.readPending ||
+      t.errorReported) {
+    return false;
+  }
+  t.announced = false;
+  Notification due;
+  due.status = WINHTTP_CALLBACK_STATUS_READ_COMPLETE;
+  due.buffer = buffer;
+  due.length = static_cast<std::uint32_t>(t.body.Read(buffer, length));
+  // Below the mark and paused: the resume the general path would make.
+  if (t.body.Size() < WinHttpDetail::kResumeBelow && t.receivePaused.load()) {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    if (t.receivePaused.load() && !t.resumePosted && !t.done && t.Buffered() < WinHttpDetail::kResumeBelow) {
+      t.resumePosted = true;
+      due.resume = true;
+    }
+  }
+  t.stashed = due;
+  t.hasStashed = true;
+  return true;
 }
 
 }  // namespace
@@ -238,6 +302,25 @@ void Delivery::TakeLocked() {
     return;
   }
   haveFirst_ = TakeDue(t_, kind, first_);
+}
+
+// Only the reader takes bytes, so bytes seen held stay held until it reads
+// them; the caller's side of the state is under the callback lock held
+// here. An end or error the transfer's thread makes due meanwhile it drives
+// itself, delivered after this as if it had come a moment later.
+bool Delivery::TakeHeld(std::uint32_t* available) {
+  if (!outer_ || !t_.bodyOnly.load(std::memory_order_acquire) || !t_.headersReported || ReadOutstanding(t_) ||
+      t_.errorReported) {
+    return false;
+  }
+  const std::size_t held = t_.body.Size();
+  if (held == 0) return false;
+  first_ = Notification();
+  first_.status = WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE;
+  first_.number = static_cast<std::uint32_t>(std::min<std::size_t>(held, UINT32_MAX));
+  haveFirst_ = true;
+  if (available != nullptr) *available = first_.number;
+  return true;
 }
 
 void Delivery::Run() {
@@ -365,7 +448,7 @@ bool WinHttpCloseHandle(HINTERNET handle) {
   if (base->kind == HandleKind::kRequest) {
     auto transfer = static_cast<RequestHandle*>(base)->transfer;
     {
-      std::lock_guard<std::recursive_mutex> callbackLock(transfer->callbackMutex);
+      std::lock_guard<WinHttpDetail::CallbackLock> callbackLock(transfer->callbackMutex);
       transfer->callback = nullptr;
       // Closed inside one of its callbacks: the loop delivering it lets it go.
       if (transfer->driving) transfer->keepWhileDriving = transfer;
@@ -374,6 +457,7 @@ bool WinHttpCloseHandle(HINTERNET handle) {
     {
       std::lock_guard<std::mutex> lock(transfer->mutex);
       transfer->closed = true;
+      transfer->bodyOnly.store(false);
       added = transfer->sent && !transfer->done;
     }
     if (added) transfer->session->Post(SessionCore::CommandKind::kRemove, transfer);
@@ -389,7 +473,7 @@ WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(HINTERNET handle, WINHTTP_STATU
   (void)reserved;
   auto transfer = LookupTransfer(handle);
   if (transfer == nullptr) return WINHTTP_INVALID_STATUS_CALLBACK;
-  std::lock_guard<std::recursive_mutex> callbackLock(transfer->callbackMutex);
+  std::lock_guard<WinHttpDetail::CallbackLock> callbackLock(transfer->callbackMutex);
   WINHTTP_STATUS_CALLBACK previous = transfer->callback;
   transfer->callback = callback;
   transfer->notificationFlags = notificationFlags;
@@ -497,6 +581,7 @@ bool WinHttpSendRequest(HINTERNET request, const char16_t* headers, std::int32_t
     if (optionalLength != 0) transfer->upload.assign(static_cast<const char*>(optional), optionalLength);
     transfer->givenBytes = optionalLength;
     transfer->writePending = true;
+    transfer->bodyOnly.store(false);
     transfer->writeIsSend = true;
     transfer->writeEnd = optionalLength;
     transfer->writeLength = optionalLength;
@@ -526,6 +611,7 @@ bool WinHttpWriteData(HINTERNET request, const void* buffer, std::uint32_t lengt
     transfer->upload.append(static_cast<const char*>(buffer), length);
     transfer->givenBytes += length;
     transfer->writePending = true;
+    transfer->bodyOnly.store(false);
     transfer->writeIsSend = false;
     transfer->writeEnd = transfer->givenBytes;
     transfer->writeLength = length;
@@ -606,12 +692,19 @@ bool WinHttpQueryDataAvailable(HINTERNET request, std::uint32_t* available) {
   Transfer* transfer = LookupTransfer(request);
   if (transfer == nullptr) return false;
   WinHttpDetail::Delivery delivery(*transfer);
+  if (delivery.TakeHeld(available)) {
+    delivery.Run();
+    return true;
+  }
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     if (!transfer->headersReported || ReadOutstanding(*transfer)) {
       return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
     }
     if (transfer->errorReported) return Fail(transfer->error);
+    transfer->bodyOnly.store(
+        !transfer->closed && transfer->redirects.empty() && !transfer->writePending && !transfer->done,
+        std::memory_order_release);
     transfer->queryPending = true;
     if (available != nullptr) *available = static_cast<std::uint32_t>(transfer->Buffered());
     delivery.TakeLocked();
@@ -625,6 +718,7 @@ bool WinHttpReadData(HINTERNET request, void* buffer, std::uint32_t length, std:
   if (transfer == nullptr) return false;
   if (buffer == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   if (read != nullptr) *read = 0;
+  if (ReadAnnounced(*transfer, buffer, length)) return true;
   WinHttpDetail::Delivery delivery(*transfer);
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);

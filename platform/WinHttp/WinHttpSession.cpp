@@ -88,10 +88,12 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   if (transfer.settings.followRedirects && !location.empty() &&
       std::find(std::begin(kFollowedRedirects), std::end(kFollowedRedirects), code) !=
           std::end(kFollowedRedirects)) {
+    transfer.bodyOnly.store(false);
     transfer.redirects.push_back(Utf8ToUtf16(location));
     transfer.changed = true;
     return length;
   }
+  transfer.bodyOnly.store(false);
   transfer.headersFinal = true;
   transfer.finalHeaders = transfer.headerBlock;
   transfer.statusCode = code;
@@ -102,7 +104,6 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
-  std::string block;
   {
     std::lock_guard<std::mutex> lock(transfer.mutex);
     Touch(transfer, transfer.settings.timeouts.receiveMs);
@@ -113,18 +114,19 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
       transfer.finalHeaders.clear();
     }
     if (transfer.Buffered() >= kReceiveBufferCap) {
-      transfer.receivePaused = true;
-      return CURL_WRITEFUNC_PAUSE;
+      // A reader that drains without this mutex looks at the flag after each
+      // read that leaves less than the mark; the count read again after
+      // setting it tells whether such a read came first and missed it.
+      transfer.receivePaused.store(true);
+      if (transfer.Buffered() >= kResumeBelow) return CURL_WRITEFUNC_PAUSE;
+      transfer.receivePaused.store(false);
     }
-    block = transfer.body.TakeSpare();
   }
-  // The copy runs while the reader goes on taking what is held: a reader
-  // that found the lock taken for a whole delivery's copy would sleep on it.
-  // Only libcurl's thread of the moment appends, so the order holds.
-  block.assign(data, length);
+  // Copied in while the reader goes on taking what is held; only libcurl's
+  // thread of the moment writes, so the order holds. At most the cap plus
+  // one delivery is held.
+  transfer.body.Write(data, length);
   std::lock_guard<std::mutex> lock(transfer.mutex);
-  // At most the cap plus one delivery is held.
-  transfer.body.Append(std::move(block));
   // Only a caller that waits for data needs the session thread; one that is
   // reading takes the new bytes itself.
   if (transfer.queryPending || transfer.readPending) transfer.changed = true;
@@ -498,6 +500,7 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   CURL* easy = TakeEasy();
   if (easy == nullptr) {
     std::lock_guard<std::mutex> lock(transfer->mutex);
+    transfer->bodyOnly.store(false);
     transfer->done = true;
     transfer->error = ERROR_NOT_ENOUGH_MEMORY;
     toDrive_.push_back(transfer);
@@ -574,7 +577,7 @@ void SessionCore::Resume(const std::shared_ptr<Transfer>& transfer) {
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     transfer->uploadPaused = false;
-    transfer->receivePaused = false;
+    transfer->receivePaused.store(false);
     transfer->resumePosted = false;
   }
   curl_easy_pause(active->easy, CURLPAUSE_CONT);
@@ -593,6 +596,7 @@ void SessionCore::Remove(const Transfer* transfer, bool cancelled, std::uint32_t
       {
         std::lock_guard<std::mutex> lock(kept->mutex);
         if (!kept->done) {
+          kept->bodyOnly.store(false);
           kept->done = true;
           kept->error = error;
         }
@@ -612,6 +616,7 @@ void SessionCore::Finish(CURL* easy, CURLcode result) {
   std::shared_ptr<Transfer> transfer = active->transfer;
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
+    transfer->bodyOnly.store(false);
     transfer->done = true;
     if (transfer->headerOverflow) {
       transfer->error = ERROR_WINHTTP_HEADER_SIZE_OVERFLOW;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/WinHttp/WinHttp.h"
+#include "platform/WinHttp/WinHttpCallbackLock.h"
 #include "platform/WinHttp/WinHttpReceiveBuffer.h"
 
 namespace Platform::WinHttpDetail {
@@ -54,7 +55,6 @@ struct Notification {
   std::uint32_t status = 0;
   std::uint32_t number = 0;  // the DWORD a notification points to
   WINHTTP_ASYNC_RESULT result;
-  std::u16string text;
   void* buffer = nullptr;
   std::uint32_t length = 0;
   bool resume = false;  // a read made room libcurl waits for
@@ -77,7 +77,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   std::vector<std::string> headerLines;
   std::uint64_t totalLength = 0;
 
-  std::recursive_mutex callbackMutex;
+  CallbackLock callbackMutex;
   WINHTTP_STATUS_CALLBACK callback = nullptr;  // under callbackMutex
   std::uint32_t notificationFlags = 0;         // under callbackMutex
   bool driving = false;                        // under callbackMutex: a delivery loop runs
@@ -88,8 +88,14 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   // alive when its handle was closed inside a callback.
   Notification stashed;
   bool hasStashed = false;
+  // Under callbackMutex: a data-available notification with bytes is being
+  // delivered and its callback has not read yet (see ReadAnnounced).
+  bool announced = false;
   bool recheck = false;
   std::shared_ptr<Transfer> keepWhileDriving;
+  // Under callbackMutex: the location of the redirect being delivered (a
+  // notification itself carries no text, so it is cheap to take and hand on).
+  std::u16string redirectText;
   std::atomic<std::uintptr_t> context{0};
 
   std::mutex mutex;
@@ -114,9 +120,17 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   std::string finalHeaders;
   long statusCode = 0;
   std::deque<std::u16string> redirects;
-  // Body: received bytes not yet read by the caller.
+  // Body: received bytes not yet read by the caller. Written by libcurl's
+  // thread of the moment and read by the delivering thread without this
+  // mutex; `receivePaused` is set under it and also read without it by a
+  // reader that drained below the resume mark (see OnBody).
   ReceiveBuffer body;
-  bool receivePaused = false;
+  std::atomic<bool> receivePaused{false};
+  // Set under `mutex` by a query that found the body streaming in (headers
+  // reported; no redirect, write, end or close due) and cleared under it
+  // before any of those changes: while it holds, a query with bytes held
+  // needs no look at the rest of the state (see Delivery::TakeHeld).
+  std::atomic<bool> bodyOnly{false};
   bool resumePosted = false;  // a resume is on its way to the session thread
   bool changed = false;       // libcurl moved something: the session thread drives it
   // The caller's outstanding operations (one at a time).
@@ -155,11 +169,14 @@ class Delivery {
 
   // Under transfer.mutex.
   void TakeLocked();
+  // Without it: a query's data-available taken from the bytes held while the
+  // body streams in; false when the general path must look.
+  bool TakeHeld(std::uint32_t* available);
   void Run();
 
  private:
   Transfer& t_;
-  std::unique_lock<std::recursive_mutex> lock_;
+  std::unique_lock<CallbackLock> lock_;
   bool outer_;
   Notification first_;
   bool haveFirst_ = false;

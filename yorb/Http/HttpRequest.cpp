@@ -47,6 +47,9 @@ bool RequestFailSystem() {
   return false;
 }
 
+// The request this thread is pumping (its events' listeners run now).
+thread_local const HttpRequest* t_pumping = nullptr;
+
 bool IsBusyStatus(HttpRequestStatus status) {
   return status == HttpRequestStatus::Sending || status == HttpRequestStatus::AwaitingResponse ||
          status == HttpRequestStatus::ReceivingBody;
@@ -309,6 +312,7 @@ void HttpRequest::ReleaseHandles() {
 }
 
 void HttpRequest::DropEvents() {
+  pumpedRead_.store(kNoReadCount, std::memory_order_relaxed);
   HttpEvent* event = nullptr;
   while (events_.TryPop(event)) delete event;
 }
@@ -363,7 +367,14 @@ void HttpRequest::Notify(Platform::HINTERNET handle, std::uintptr_t context, std
       break;
     }
     case Platform::WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-      request->Post(new ReceiveDataEvent(informationLength));
+      // A body's steps complete inside the pump's own call for the next one;
+      // with nothing queued before it, the pump takes the step as it returns.
+      if (t_pumping == request && request->events_.GetCount() == 0 &&
+          request->pumpedRead_.load(std::memory_order_relaxed) == kNoReadCount) {
+        request->pumpedRead_.store(informationLength, std::memory_order_relaxed);
+      } else {
+        request->Post(new ReceiveDataEvent(informationLength));
+      }
       break;
     case Platform::WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
       Platform::WINHTTP_ASYNC_RESULT result;
@@ -379,15 +390,28 @@ void HttpRequest::Notify(Platform::HINTERNET handle, std::uintptr_t context, std
 void HttpRequest::Pump() {
   if (!IsBusy() || pumping_) return;
   pumping_ = true;
+  const HttpRequest* const outer = t_pumping;
+  t_pumping = this;
   ErrorStack::Clear();
   HttpEvent* event = nullptr;
-  while (IsBusy() && events_.TryPop(event)) {
-    const std::unique_ptr<HttpEvent> owned(event);
-    if (!Handle(*owned)) {
+  while (IsBusy()) {
+    bool handled = true;
+    const std::uint32_t read = pumpedRead_.load(std::memory_order_relaxed);
+    if (read != kNoReadCount) {
+      pumpedRead_.store(kNoReadCount, std::memory_order_relaxed);
+      handled = ReceiveData(read);
+    } else if (events_.TryPop(event)) {
+      const std::unique_ptr<HttpEvent> owned(event);
+      handled = Handle(*owned);
+    } else {
+      break;
+    }
+    if (!handled) {
       EndWithError();
       break;
     }
   }
+  t_pumping = outer;
   pumping_ = false;
 }
 
@@ -398,13 +422,8 @@ bool HttpRequest::Handle(const HttpEvent& event) {
       return SendOrReceive();
     case HttpEvent::kReceiveHeader:
       return ReceiveHeader(static_cast<const ReceiveHeaderEvent&>(event));
-    case HttpEvent::kReceiveData: {
-      const auto count = static_cast<const ReceiveDataEvent&>(event).count;
-      totalReceived_ += count;
-      if (!onReceiveData_(this, receiveBuffer_.get(), count)) return ListenerRefused();
-      if (!Platform::WinHttpQueryDataAvailable(request_, nullptr)) return RequestFailSystem();
-      return true;
-    }
+    case HttpEvent::kReceiveData:
+      return ReceiveData(static_cast<const ReceiveDataEvent&>(event).count);
     case HttpEvent::kReceiveComplete:
       if (!onReceiveComplete_(this, totalReceived_)) return ListenerRefused();
       ChangeStatus(HttpRequestStatus::ReceivingBody, HttpRequestStatus::Finished);
@@ -418,6 +437,13 @@ bool HttpRequest::Handle(const HttpEvent& event) {
       ErrorStack::Set(kErrorCancelled);
       return false;
   }
+  return true;
+}
+
+bool HttpRequest::ReceiveData(std::uint32_t count) {
+  totalReceived_ += count;
+  if (!onReceiveData_(this, receiveBuffer_.get(), count)) return ListenerRefused();
+  if (!Platform::WinHttpQueryDataAvailable(request_, nullptr)) return RequestFailSystem();
   return true;
 }
 

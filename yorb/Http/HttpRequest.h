@@ -95,6 +95,7 @@ class HttpRequest {
   void Post(HttpEvent* event);
   void Pump();
   bool Handle(const HttpEvent& event);
+  bool ReceiveData(std::uint32_t count);
   bool SendOrReceive();
   bool ReceiveHeader(const ReceiveHeaderEvent& event);
   bool ListenerRefused();
@@ -131,6 +132,13 @@ class HttpRequest {
   std::uint32_t remaining_ = 0;
   std::int32_t userValue_ = 0;
   Thread::Queue<HttpEvent*> events_;
+  // A read completion made on the pumping thread itself while nothing was
+  // queued: the pump takes it before the queue, which keeps the order, and
+  // a body's steps need no record and no trip through the queue. Written
+  // only by the pumping thread (and by the drop of a request no longer
+  // busy); kNoReadCount when empty.
+  static constexpr std::uint32_t kNoReadCount = 0xFFFFFFFFu;
+  std::atomic<std::uint32_t> pumpedRead_{kNoReadCount};
   // Woken after every queued event and every status change.
   HttpWakeSignal wake_;
   Misc::ErrorStack::Codes savedErrors_;

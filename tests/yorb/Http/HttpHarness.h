@@ -183,6 +183,7 @@ struct Recorder {
   std::string headerText;  // status line and fields as the listener saw them
   int statusCode = -1;
   std::string body;
+  std::vector<std::uint32_t> dataSizes;  // each OnReceiveData's count
   int completes = 0;
   std::uint32_t completeTotal = 0;
   std::vector<std::int32_t> errors;
@@ -234,6 +235,7 @@ struct Recorder {
   bool ReceiveData(HttpRequest*, const std::uint8_t* data, std::uint32_t count) {
     Note();
     body.append(reinterpret_cast<const char*>(data), count);
+    dataSizes.push_back(count);
     return true;
   }
   bool ReceiveComplete(HttpRequest*, std::uint32_t total) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HttpHarness.h"
@@ -85,6 +87,53 @@ TEST_F(RequestTest, GetRunsEveryListenerOnTheOwnerThreadInOrder) {
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_NE(server.Requests()[0].find("X-Test: 1\r\n"), std::string::npos);
   EXPECT_NE(server.Requests()[0].find("User-Agent: HALVORN HTTP CLIENT 0.1\r\n"), std::string::npos);
+}
+
+// A body longer than the transport holds, arriving in uneven pieces with
+// pauses and then at once, pumped by updates and by a wait: it reaches the
+// data listener byte for byte, in steps of at most 1024 bytes (1024 while
+// that much is held), on the owner thread, with one completion at the end.
+TEST_F(RequestTest, LongBodyReachesTheListenerByteForByteIn1024ByteSteps) {
+  std::string body((5U << 19) + 1001, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 29 + i / 1021) & 0xFF);
+  ScriptedServer server([&](int fd, const std::string&) {
+    const std::string answer = Answer(body);
+    const std::size_t head = answer.size() - body.size();
+    const std::size_t pieces[] = {head + 3, 700, 1024, 5000, 70000, 1};
+    std::size_t at = 0;
+    for (int turn = 0; turn < 18; ++turn) {
+      const std::size_t n = std::min(pieces[turn % 6], answer.size() - at);
+      if (!harness::SendAll(fd, answer.substr(at, n))) return false;
+      at += n;
+      std::this_thread::sleep_for(std::chrono::milliseconds(turn % 2));
+    }
+    return harness::SendAll(fd, answer.substr(at));
+  });
+  for (const bool waits : {false, true}) {
+    SCOPED_TRACE(waits ? "pumped by a wait" : "pumped by updates");
+    Recorder recorder;
+    HttpRequest* request = Start(server.Url("/long"), recorder);
+    harness::Released released(client, request);
+    ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
+    if (waits) {
+      client.Update();
+      request->Wait(S::Finished);
+    } else {
+      ASSERT_TRUE(Drive(client, request));
+    }
+    EXPECT_TRUE(ResultCodes(request).empty());
+    EXPECT_EQ(recorder.body.size(), body.size());
+    EXPECT_TRUE(recorder.body == body);
+    EXPECT_EQ(recorder.completes, 1);
+    EXPECT_EQ(recorder.completeTotal, body.size());
+    EXPECT_EQ(request->GetTotalReceived(), body.size());
+    EXPECT_GE(recorder.dataSizes.size(), body.size() / HttpRequest::kBufferSize);
+    EXPECT_TRUE(std::all_of(recorder.dataSizes.begin(), recorder.dataSizes.end(),
+                            [](std::uint32_t n) { return n >= 1 && n <= HttpRequest::kBufferSize; }));
+    EXPECT_EQ(recorder.threads, std::set<std::uint32_t>{Platform::GetCurrentThreadId()});
+    ASSERT_FALSE(recorder.statuses.empty());
+    EXPECT_EQ(recorder.statuses.back(), std::make_pair(S::Finished, S::ReceivingBody));
+  }
 }
 
 TEST_F(RequestTest, PostBodyGoesThroughTheWriterIn1024ByteSteps) {

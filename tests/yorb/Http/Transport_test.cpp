@@ -3,6 +3,7 @@
 // step from inside the callback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -36,6 +37,18 @@ struct ChainedReader {
   int callsAfterClose = 0;
   int secondCallsAccepted = 0;
   int secondCallsRefusedOther = 0;
+  // Every how many steps the next read is asked through a query (and taken
+  // on its data-available); the other steps ask the read at once, before
+  // the data may have arrived. 0: never a query.
+  int queryEvery = 1;
+  int steps = 0;
+
+  bool QueriesNext() const { return queryEvery != 0 && steps % queryEvery == 0; }
+  bool AskNext(HINTERNET request) {
+    return QueriesNext()
+               ? WinHttpQueryDataAvailable(request, nullptr)
+               : WinHttpReadData(request, buffer.data(), static_cast<std::uint32_t>(buffer.size()), nullptr);
+  }
 
   void End(std::uint32_t code) {
     error.store(code);
@@ -56,7 +69,7 @@ struct ChainedReader {
       case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
         if (reader.firstQueryOutside) {
           reader.headersSeen.store(true);
-        } else if (!WinHttpQueryDataAvailable(request, nullptr)) {
+        } else if (!reader.AskNext(request)) {
           reader.End(GetLastError());
         }
         break;
@@ -76,11 +89,14 @@ struct ChainedReader {
       }
       case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
         reader.body.append(static_cast<const char*>(information), length);
+        ++reader.steps;
         if (reader.closeAfterBytes != 0 && reader.body.size() >= reader.closeAfterBytes) {
           reader.closed = true;
           const bool closedOk = WinHttpCloseHandle(request);
           reader.End(closedOk ? 0 : GetLastError());
-        } else if (!WinHttpQueryDataAvailable(request, nullptr)) {
+        } else if (length == 0) {
+          reader.End(0);  // a read asked at once ends the body with nothing
+        } else if (!reader.AskNext(request)) {
           reader.End(GetLastError());
         }
         break;
@@ -185,6 +201,55 @@ TEST(TransportTest, ReadsAskedFromCallbacksRunAsALoopNotARecursion) {
   // One read or query at a time, also while a completion waits to be delivered.
   EXPECT_EQ(reader.secondCallsAccepted, 0);
   EXPECT_EQ(reader.secondCallsRefusedOther, 0);
+}
+
+// A body arriving in uneven pieces with pauses, then the rest at once
+// (more than the transport holds, so it pauses and resumes libcurl), read
+// through buffers of several sizes: after a data-available notification
+// (bytes already held), asked at once from the read completion (before the
+// bytes arrive), or the two in turn. Every byte arrives once, in order.
+TEST(TransportTest, BodyArrivesWholeThroughReadsOfEverySize) {
+  const std::string body = LongBody((5U << 19) + 4099);
+  harness::ScriptedServer server([&](int fd, const std::string&) {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    if (!harness::SendAll(fd, head)) return false;
+    const std::size_t pieces[] = {1, 511, 4096, 65537, 1000, 130000};
+    std::size_t at = 0;
+    for (int turn = 0; turn < 24 && at < body.size() / 2; ++turn) {
+      const std::size_t n = std::min(pieces[turn % 6], body.size() - at);
+      if (!harness::SendAll(fd, body.substr(at, n))) return false;
+      at += n;
+      std::this_thread::sleep_for(std::chrono::milliseconds(turn % 3));
+    }
+    return harness::SendAll(fd, body.substr(at));
+  });
+  struct Case {
+    const char* name;
+    std::size_t bufferBytes;
+    int queryEvery;
+  };
+  const Case cases[] = {
+      {"1 KiB reads after each data-available", 1024, 1},
+      {"100-byte reads after each data-available", 100, 1},
+      {"reads of a block and 3 bytes after each data-available", 65539, 1},
+      {"1 KiB reads asked at once", 1024, 0},
+      {"reads larger than the body asked at once", 4U << 20, 0},
+      {"4 KiB reads, a query and a read at once in turn", 4096, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenRequest open(server.Port());
+    ASSERT_NE(open.request, nullptr);
+    ChainedReader reader;
+    reader.buffer.resize(c.bufferBytes);
+    reader.queryEvery = c.queryEvery;
+    ASSERT_TRUE(open.Run(reader));
+    EXPECT_EQ(reader.error.load(), 0U);
+    EXPECT_EQ(reader.body.size(), body.size());
+    EXPECT_TRUE(reader.body == body);
+    EXPECT_EQ(reader.secondCallsAccepted, 0);
+    EXPECT_EQ(reader.secondCallsRefusedOther, 0);
+  }
 }
 
 // A request closed inside its own read completion, in the middle of a body
