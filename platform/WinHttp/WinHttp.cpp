@@ -326,7 +326,7 @@ bool Delivery::TakeHeld(std::uint32_t* available) {
 void Delivery::Run() {
   if (!outer_) {
     if (haveFirst_) {
-      t_.stashed = std::move(first_);
+      t_.stashed = first_;
       t_.hasStashed = true;
       if (t_.stashed.more) t_.recheck = true;
     }
@@ -340,7 +340,7 @@ void Delivery::Run() {
   for (;;) {
     Notification due;
     if (t_.hasStashed) {
-      due = std::move(t_.stashed);
+      due = t_.stashed;
       t_.hasStashed = false;
     } else if (look || t_.recheck) {
       t_.recheck = false;

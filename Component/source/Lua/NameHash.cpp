@@ -1,6 +1,5 @@
 #include "Component/source/Lua/NameHash.h"
 
-
 namespace Component::Lua::GameEngine {
 
 std::uint32_t NameHash(const Yorb::Misc::Utf8String& text) {
