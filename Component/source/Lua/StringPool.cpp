@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Component/source/Lua/NameHash.h"
+#include "Component/source/Lua/SameBytes.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -66,17 +67,27 @@ InternedString StringPool::Intern(const Yorb::Misc::Utf8String& text) {
   const char* bytes = text.GetBuffer();
   const std::uint32_t length = text.GetByteLength();
   const std::uint32_t hash = NameHash(bytes, length, 0);
+  // A name met again, the engine's common case, is found without a look at
+  // the table's fill or any bookkeeping for a new entry.
+  if (!slots_.empty()) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].entry; i = (i + 1) & mask) {
+      StringPoolEntry* e = slots_[i].entry;
+      if (slots_[i].hash == hash && e->text.GetByteLength() == length &&
+          SameBytes(e->text.GetBuffer(), bytes, length))
+        return InternedString(this, e);
+    }
+  }
+  return Add(text, hash);
+}
+
+InternedString StringPool::Add(const Yorb::Misc::Utf8String& text, std::uint32_t hash) {
   if ((entryCount_ + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
   const StringPoolEntry* sameHash = nullptr;
   for (; slots_[i].entry; i = (i + 1) & mask) {
-    if (slots_[i].hash != hash) continue;
-    StringPoolEntry* e = slots_[i].entry;
-    if (e->text.GetByteLength() == length && std::memcmp(e->text.GetBuffer(), bytes, length) == 0) {
-      return InternedString(this, e);
-    }
-    sameHash = e;
+    if (slots_[i].hash == hash) sameHash = slots_[i].entry;
   }
   auto* entry = new StringPoolEntry{hash, 0, text};
   slots_[i] = Slot{hash, entry};

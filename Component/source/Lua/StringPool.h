@@ -116,6 +116,8 @@ class StringPool {
  private:
   void Remove(StringPoolEntry* entry);
   void Grow();
+  // A text the table does not hold yet, its hash known.
+  InternedString Add(const Yorb::Misc::Utf8String& text, std::uint32_t hash);
 
   // Open addressing by hash with linear probing; texts with one hash sit
   // in neighbouring slots. At most half full.
