@@ -108,8 +108,8 @@ class StringPool {
 
   // The handle of the text's entry (made on first use); the empty text gives
   // the zero-filled handle.
-  // Inline: the handle is built where it is used, and the look-up below
-  // returns a plain pointer, so a name met again costs no frame of its own.
+  // Inline over Find, which answers a plain pointer: the handle is built in
+  // the caller's frame, not returned through memory from another call.
   inline InternedString Intern(const Yorb::Misc::Utf8String& text);
   // Drops one reference; the last one removes the entry.
   void Release(StringPoolEntry* entry) {
