@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
+#include <tuple>
 
 extern "C" {
 #include <lauxlib.h>
@@ -177,14 +179,20 @@ void BM_LoopPlainPCall(benchmark::State& state) {
   lua_close(L);
 }
 
-BENCHMARK(BM_StartWaitResumeEngine);
-BENCHMARK(BM_StartWaitResumeLibrary);
-BENCHMARK(BM_LoopScheduler)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoopPlainPCall)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // CORVANE_BENCH_ITERATIONS=n runs each benchmark exactly n times once, so
+  // that an instruction count (callgrind) divides by a known number.
+  const char* fixed = std::getenv("CORVANE_BENCH_ITERATIONS");
+  for (auto [name, function, unit] :
+       {std::tuple{"BM_StartWaitResumeEngine", &BM_StartWaitResumeEngine, benchmark::kNanosecond},
+        std::tuple{"BM_StartWaitResumeLibrary", &BM_StartWaitResumeLibrary, benchmark::kNanosecond},
+        std::tuple{"BM_LoopScheduler", &BM_LoopScheduler, benchmark::kMicrosecond},
+        std::tuple{"BM_LoopPlainPCall", &BM_LoopPlainPCall, benchmark::kMicrosecond}}) {
+    auto* run = benchmark::RegisterBenchmark(name, function)->Unit(unit);
+    if (fixed != nullptr) run->Iterations(std::atoll(fixed));
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BenchSupport::RatioSummary summary;
