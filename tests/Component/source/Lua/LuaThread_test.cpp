@@ -129,6 +129,34 @@ TEST_F(ThreadTest, WaitingNativeCallGetsItsResultsOnTheThirdUpdate) {
   }
 }
 
+TEST_F(ThreadTest, AWaitWhoseLastArgumentIsAnEmptyMethodStillResumes) {
+  // The values below a resumed wait's results are the waiting call's own
+  // arguments, not a function to call: an empty method among them must not
+  // make the resumption skip the coroutine.
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"empty method last",
+       "function npc:nothing() end function npc:run() result = wait(3, npc.nothing) end"},
+      {"empty method first",
+       "function npc:nothing() end function npc:run() result = wait(3, npc.nothing, 1) end"},
+      {"plain function last", "function npc:run() result = wait(3, print) end"},
+  };
+  std::uint16_t id = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Run("result = nil " + std::string(c.script)));
+    LuaThreadHandle handle = Kick("run", ++id);
+    ASSERT_TRUE(handle.GetThread()->IsSuspended());
+    for (int update = 0; update < 3; ++update) engine.Update();
+    EXPECT_EQ(Number("result"), 30);
+    EXPECT_FALSE(handle.GetThread() && handle.GetThread()->IsSuspended());
+    EXPECT_EQ(Threads().GetWaitingCount(), 0u);
+  }
+}
+
 TEST_F(ThreadTest, TerminationUnwindsThroughProtectedCalls) {
   ASSERT_TRUE(Run("reached = 0 function npc:run() pcall(wait, 100) reached = 1 end"));
   LuaThreadHandle handle = Kick("run", 50, 1, 1);
