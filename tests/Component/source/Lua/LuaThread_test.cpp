@@ -157,6 +157,28 @@ TEST_F(ThreadTest, AWaitWhoseLastArgumentIsAnEmptyMethodStillResumes) {
   }
 }
 
+// probe(): whether the look-up by coroutine finds the calling thread.
+int Probe(lua_State* L) {
+  LuaGameEngineImpl* engine = LuaState(L).GetEngine();
+  lua_pushboolean(L, engine->GetThreadManager()->FindThread(LuaState(L)) != nullptr ? 1 : 0);
+  return 1;
+}
+
+// stopAll(): takes every thread of the control out of service, the caller's too.
+int StopAll(lua_State* L) {
+  LuaState(L).GetEngine()->GetFacade().StopControlThreads(g_control, true);
+  return 0;
+}
+
+TEST_F(ThreadTest, TheRunningThreadIsFoundByItsCoroutineOnlyWhileItIsFiled) {
+  Register("probe", &Probe);
+  Register("stopAll", &StopAll);
+  ASSERT_TRUE(Run("function npc:run() before = tostring(probe()) stopAll() after = tostring(probe()) end"));
+  Kick("run", 70);
+  EXPECT_EQ(Text("before"), "true");
+  EXPECT_EQ(Text("after"), "false") << "a thread the manager forgot is not found while it runs";
+}
+
 TEST_F(ThreadTest, TerminationUnwindsThroughProtectedCalls) {
   ASSERT_TRUE(Run("reached = 0 function npc:run() pcall(wait, 100) reached = 1 end"));
   LuaThreadHandle handle = Kick("run", 50, 1, 1);
