@@ -574,10 +574,12 @@ void LuaThread::Rebind(ControlInstance* control, std::uint16_t threadId) {
 
 void LuaThread::FinishRun() {
   if (calls_.IsEmpty()) {
-    CallHook(kCallsEnded);
+    // Most runs have no hooks, listeners or pending controls: the checks
+    // stay here rather than in each call.
+    if (notifyControl_) CallHook(kCallsEnded);
     if (control_ && threadId_ == kStaticStartThreadId) control_->Restart(*engine_);
-    TellEndListeners(kEnded);
-    ReleasePendingList();
+    if (!endListeners_.empty()) TellEndListeners(kEnded);
+    if (!pendingControls_.empty()) ReleasePendingList();
     const bool endSlot = endsWithControl_ != 0;
     results_.clear();
     resultTypes_.clear();
