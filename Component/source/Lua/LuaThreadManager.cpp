@@ -300,13 +300,8 @@ bool LuaThreadManager::SlotHolds(int slotIndex, const LuaThread* thread) {
   return holds;
 }
 
-LuaThread* LuaThreadManager::FindThread(const LuaState& state) const {
+LuaThread* LuaThreadManager::FindFiledThread(const LuaState& state) const {
   if (state == mainState_) return mainThread_.get();
-  // Most look-ups ask for the running thread (a script method's context, a
-  // wait): while it is filed it answers without a walk of the map, whose
-  // nodes are spread over the heap.
-  if (currentThread_ != nullptr && currentThread_->IsFiled() && currentThread_->GetState() == state)
-    return currentThread_;
   const auto found = threads_.find(state.Get());
   if (found != threads_.end()) return found->second;
   if (state == rootState_) return rootThread_.get();

@@ -221,8 +221,12 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
     errors.ReportClassAsSelf(record->fullName.GetString());
     return {false, nullptr};
   }
-  LuaThread* thread = engine->GetThreadManager()->FindThread(state);
-  if (thread) thread->PushCall(instance, record->callNames, 0);
+  LuaThreadManager* manager = engine->GetThreadManager();
+  LuaThread* thread = manager->FindThread(state);
+  if (thread) {
+    thread->EnterBoundCall(instance, record->callNames);
+    manager->SetCurrentThread(thread);
+  }
   return {true, thread};
 }
 }  // namespace
@@ -279,7 +283,7 @@ int ScriptMethodClosure(lua_State* L) {
   // Unprotected: a script error leaves the context to the protected call
   // that catches it, which closes every context opened inside it.
   lua_call(L, n, LUA_MULTRET);
-  if (entry.thread) entry.thread->EndCall();
+  if (entry.thread) entry.thread->LeaveBoundCall();
   return lua_gettop(L) - n;
 }
 
