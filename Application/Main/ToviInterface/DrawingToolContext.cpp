@@ -47,13 +47,23 @@ void DrawingToolContext::MakeState() {
   state_->SetSharedUiScale(uiScale_);
 }
 
+DP::DrawParamWriter& DrawingToolContext::OpenRecording() {
+  DP::DrawParamWriter& list = State().Recorder();
+  recording_ = &list;
+  return list;
+}
+
 void DrawingToolContext::Flush(CommandSendRef send) {
+  // The flush clears the state's change mark: the next record goes through
+  // the state again to set it.
+  recording_ = nullptr;
   if (state_ != nullptr && state_->Flush(key_, send) < 1 && !state_->HoldsDrawing()) {
     state_.reset();
   }
 }
 
 void DrawingToolContext::Close() {
+  recording_ = nullptr;
   State().Commit();
 }
 

@@ -79,13 +79,13 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   // knows the context's type (the host's render pass hands each window's
   // visuals their own context) records without a call.
   void DrawRectangle(const ColorComponents& color, const ::Tovi::RectTemplate<float>& rect) override {
-    State().Recorder().DrawRectangle(rect.x, rect.y, rect.width, rect.height, RecordColour(color));
+    Recording().DrawRectangle(rect.x, rect.y, rect.width, rect.height, RecordColour(color));
   }
   void DrawText(const ::Tovi::Media::FormattedText& run, const ::Tovi::Point& position,
                 const ::Tovi::Size& extent, const ColorComponents& color,
                 const ColorComponents& edge) override;
-  void PushColor(const ColorComponents& color) override { State().Recorder().PushColor(RecordColour(color)); }
-  void PopColor() override { State().Recorder().PopColor(); }
+  void PushColor(const ColorComponents& color) override { Recording().PushColor(RecordColour(color)); }
+  void PopColor() override { Recording().PopColor(); }
   void SetParameterBlock(const void* bytes, std::size_t count) override;
   void AcquireTexture(std::int32_t textureId) override;
   void ReleaseTexture(std::int32_t textureId) override;
@@ -110,10 +110,20 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
     return *state_;
   }
   void MakeState();
+  // The open draw list: after the first record since the last commit or
+  // flush, the records go straight to it (the state is there, no commit is
+  // pending and the state knows it changed), so a frame's thousands of
+  // records pass one test each instead of three.
+  Scene::Command::Window::DrawParam::DrawParamWriter& Recording() {
+    return recording_ != nullptr ? *recording_ : OpenRecording();
+  }
+  Scene::Command::Window::DrawParam::DrawParamWriter& OpenRecording();
 
   std::uint32_t key_;
   std::uint32_t elementId_;
   std::unique_ptr<WindowDrawState> state_;
+  // The state's list while it is open (see Recording); null otherwise.
+  Scene::Command::Window::DrawParam::DrawParamWriter* recording_ = nullptr;
   DeferredDrawOrders* orders_;
   SharedUiScale* uiScale_;
 };

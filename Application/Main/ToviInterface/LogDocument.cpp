@@ -161,7 +161,6 @@ bool LogDocument::AppendLine(std::int32_t line, bool paced) {
   // there once, at the wrap width; the line's measures are its display
   // lines' (the greedy break keeps a line's spaces in its width, so the
   // widths add up to the unbroken line's).
-  Yorb::Misc::Utf8String bytes(text.data(), static_cast<int>(text.size()));
   const std::int32_t characters = CountCharacters(text);
   const float lineHeight =
       format_.GetFontFamily().GetLineHeight(format_) + static_cast<float>(format_.GetLineSpacing());
@@ -175,9 +174,10 @@ bool LogDocument::AppendLine(std::int32_t line, bool paced) {
           ::Tovi::Media::FormattedText2::kUnbounded, nullptr, true);
     }
     entryRecords_.clear();
-    entryRecords_.emplace_back(0, static_cast<std::int32_t>(bytes.GetByteLength()), 0.0f, lineHeight,
-                               characters);
-    entryLayout_->AdoptText(std::move(bytes), entryRecords_);
+    entryRecords_.emplace_back(0, static_cast<std::int32_t>(text.size()), 0.0f, lineHeight, characters);
+    // The entry's bytes go into the laid-out text's own buffer, kept from
+    // entry to entry.
+    entryLayout_->AdoptBytes(text.data(), static_cast<std::uint32_t>(text.size()), entryRecords_);
     const auto at = static_cast<std::uint32_t>(lines_.GetTotalLength());
     listener_->Reflow(false, at, at, *entryLayout_, hasName ? &widthsWithName_ : &widthsWithoutName_);
     length = 0;

@@ -341,14 +341,24 @@ void TalmereFontInterface::LayoutLines(::Tovi::Size& size, const Yorb::Misc::Utf
   std::size_t made = 0;
   const std::size_t first = lines.size();
   lines.reserve(lines.size() + static_cast<std::size_t>(length) / 32 + 1);
+  // The wrapped document takes every record's attribute over as soon as the
+  // layout returns (or drops it): listing it here as well would pass the
+  // registry's lock twice a line.
+  const bool unlisted = !closingLine;
   const auto emit = [&](std::int32_t start, std::int32_t byteLength, float width, std::int32_t characters) {
     // Only the line after a final '\n' starts at the end with no bytes (an
     // empty text's one line starts there too, and stays).
     if (!closingLine && byteLength == 0 && start == length && length > 0) {
       return;
     }
-    lines.emplace_back(start, byteLength, width, lineHeight_, characters,
-                       base != nullptr ? base->MakeLineAttribute() : nullptr);
+    ::Tovi::Media::LineRecord& line = lines.emplace_back(start, byteLength, width, lineHeight_, characters);
+    if (base != nullptr) {
+      if (unlisted) {
+        line.attribute.ResetUnlisted(base->MakeLineAttribute());
+      } else {
+        line.attribute.Reset(base->MakeLineAttribute());
+      }
+    }
     characterLimit += characters;
     widest = width > widest ? width : widest;
     ++made;
@@ -385,13 +395,14 @@ void TalmereFontInterface::LayoutLines(::Tovi::Size& size, const Yorb::Misc::Utf
     }
     height = total;
   }
-  MarkPacing(bytes, length, base, lines, first);
+  MarkPacing(bytes, length, base, lines, first, unlisted);
   size = ::Tovi::Size{widest, height};
 }
 
 void TalmereFontInterface::MarkPacing(const unsigned char* bytes, std::int32_t length,
                                       const TalmereFontAttribute* base,
-                                      std::vector<::Tovi::Media::LineRecord>& lines, std::size_t first) {
+                                      std::vector<::Tovi::Media::LineRecord>& lines, std::size_t first,
+                                      bool unlisted) {
   // Chat and most texts hold no code at all: one search for the start byte.
   if (first == lines.size() || length <= 0 ||
       std::memchr(bytes, Component::Text::MacroCode::kMacroStart, static_cast<std::size_t>(length)) ==
@@ -417,7 +428,11 @@ void TalmereFontInterface::MarkPacing(const unsigned char* bytes, std::int32_t l
     if (attribute == nullptr) {
       // A line that carries marks always has an attribute to carry them.
       attribute = base != nullptr ? base->MakeLineAttribute() : new TalmereFontAttribute();
-      record.attribute.Reset(attribute);
+      if (unlisted) {
+        record.attribute.ResetUnlisted(attribute);
+      } else {
+        record.attribute.Reset(attribute);
+      }
     }
     attribute->waitMilliseconds = Component::Font::SaturatingAdd(attribute->waitMilliseconds, wait);
     attribute->signals = Component::Font::SaturatingAdd(attribute->signals, keys);

@@ -61,7 +61,9 @@ class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
               ::Tovi::FontAttribute* initialAttribute,
               std::vector<::Tovi::Media::LineRecord>& lines) override;
   // Layout without making the empty line (nor its attribute) that closes a
-  // text ending in '\n'; its height is not counted.
+  // text ending in '\n'; its height is not counted. The lines' attributes
+  // are left out of the toolkit's pointer registry: the caller takes them
+  // over at once (AutoPtr::ResetUnlisted).
   void LayoutWithoutClosingLine(::Tovi::Size& size, const Yorb::Misc::Utf8String& text,
                                 std::int32_t& characterLimit, const std::vector<float>& widths,
                                 float maxHeight, const ::Tovi::Media::TextFormat& format,
@@ -89,9 +91,10 @@ class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
                    const std::vector<float>& widths, float maxHeight, ::Tovi::FontAttribute* initialAttribute,
                    std::vector<::Tovi::Media::LineRecord>& lines, bool closingLine);
   float AdvanceAt(const unsigned char* bytes, std::int32_t at, std::int32_t length, std::int32_t& next) const;
-  // Gives the lines from `first` on the wait and key codes of their bytes.
+  // Gives the lines from `first` on the wait and key codes of their bytes
+  // (an attribute made for a line is listed unless `unlisted`).
   void MarkPacing(const unsigned char* bytes, std::int32_t length, const TalmereFontAttribute* base,
-                  std::vector<::Tovi::Media::LineRecord>& lines, std::size_t first);
+                  std::vector<::Tovi::Media::LineRecord>& lines, std::size_t first, bool unlisted);
   bool NoLimitReached(const std::vector<float>& widths, std::int32_t length) const;
   template <class Emit>
   void WrapAtBreaks(const unsigned char* bytes, std::int32_t length, const Emit& emit) const;

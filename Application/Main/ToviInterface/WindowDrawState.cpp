@@ -17,18 +17,28 @@ float WholeOf(float value) {
 }
 
 // Sends bytes[sent...] in chunks of at most 120 bytes, the last as the
-// list's end; `sent` advances with every chunk that goes out.
+// list's end; `sent` advances with every chunk that goes out. The bytes are
+// read into locals once: the sink cannot change the list, and reloading it
+// after every call cost more than the chunk's own bookkeeping.
 bool SendChunks(const std::vector<std::uint8_t>& bytes, std::size_t& sent, CommandSendRef send) {
-  while (sent < bytes.size()) {
-    const std::size_t remaining = bytes.size() - sent;
-    const std::size_t chunk = std::min<std::size_t>(remaining, Cmd::kMaxCommandPayload);
-    const std::int32_t command =
-        remaining <= Cmd::kMaxCommandPayload ? Cmd::kBufferLastChunk : Cmd::kBufferChunk;
-    if (!send(command, bytes.data() + sent, static_cast<std::uint32_t>(chunk))) {
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t at = sent;
+  while (size - at > Cmd::kMaxCommandPayload) {
+    if (!send(Cmd::kBufferChunk, data + at, Cmd::kMaxCommandPayload)) {
+      sent = at;
       return false;
     }
-    sent += chunk;
+    at += Cmd::kMaxCommandPayload;
   }
+  if (at < size) {
+    if (!send(Cmd::kBufferLastChunk, data + at, static_cast<std::uint32_t>(size - at))) {
+      sent = at;
+      return false;
+    }
+    at = size;
+  }
+  sent = at;
   return true;
 }
 
@@ -291,6 +301,16 @@ std::int32_t WindowDrawState::Flush(std::uint32_t key, CommandSendRef send) {
   }
   countdown_ = kIdleFlushes;
   if (!send(Cmd::kSelectContext, &key, sizeof key)) {
+    return countdown_;
+  }
+  // A window that only drew (every frame of most windows): its list and
+  // nothing else, without walking the rest of the order.
+  if ((pending_ & ~(kListReady | kEmptyListSent)) == 0 && tail_.empty() && images_.empty() &&
+      (sharedScale_ == nullptr || !sharedScale_->IsPending())) {
+    if ((pending_ & kListReady) != 0 && !SendList(send)) {
+      return countdown_;
+    }
+    changed_ = false;
     return countdown_;
   }
   const std::uint8_t visibility = visible_ ? 1 : 0;

@@ -111,6 +111,21 @@ class AutoPtr final : public AutoPtrBase {
     delete old;
   }
   void Release() override { object_ = nullptr; }
+  // Owns `object` (deleting what this owned) without joining the list, for
+  // a pointer that hands its object to a listed one (TakeFrom, which then
+  // lists the taker: one pass under the lock instead of two) or drops it
+  // before its caller returns, so that no teardown can run in between: a
+  // line record that a layout fills and the wrapped document takes over
+  // at once. It still deletes what it owns when it goes; a later Reset
+  // with an object lists it as usual.
+  void ResetUnlisted(T* object) {
+    if (object == object_) {
+      return;
+    }
+    T* old = object_;
+    object_ = object;
+    delete old;
+  }
   // Takes over what `other` owns (deleting what this owned) and leaves it
   // owning nothing; the list entry moves along with the object (see
   // TakeListing), so a hand-over between pointers of one registry locks it

@@ -146,7 +146,9 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
     // text of its bytes would ask it, into records kept between lines (a
     // logical line that is the whole text is laid out without a copy). The
     // empty line that closes a line ending in its break would be skipped
-    // below: the host need not make it.
+    // below: the host need not make it. The records' attributes are taken
+    // over or dropped before the next layout, so the host may leave them
+    // unlisted (the elements list them as they take them).
     std::int32_t noLimit = -1;
     const bool whole =
         record.byteStart == 0 && static_cast<std::uint32_t>(record.byteLength) == source.GetByteLength();

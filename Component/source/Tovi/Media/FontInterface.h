@@ -41,6 +41,9 @@ class FontInterface {
   // that keep only lines holding characters, as the wrapped document does:
   // a host whose lines carry attributes then need not make one for a line
   // that is dropped at once. By default the line is laid out and dropped.
+  // The records' attributes may be left out of the pointer registry
+  // (AutoPtr::ResetUnlisted): the caller takes each over with TakeFrom or
+  // drops it before it returns.
   virtual void LayoutWithoutClosingLine(Size& size, const Yorb::Misc::Utf8String& text,
                                         std::int32_t& characterLimit, const std::vector<float>& widths,
                                         float maxHeight, const TextFormat& format,

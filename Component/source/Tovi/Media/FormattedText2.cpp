@@ -83,6 +83,13 @@ void FormattedText2::AdoptText(Yorb::Misc::Utf8String&& text, std::vector<LineRe
   MeasureAdoptedLines();
 }
 
+void FormattedText2::AdoptBytes(const char* bytes, std::uint32_t byteLength, std::vector<LineRecord>& lines) {
+  text_.AssignBytes(bytes, byteLength);
+  byteLength_ = text_.GetByteLength();
+  lines_.swap(lines);
+  MeasureAdoptedLines();
+}
+
 void FormattedText2::MeasureAdoptedLines() {
   width_ = 0.0f;
   height_ = 0.0f;

@@ -43,6 +43,10 @@ class FormattedText2 {
   // list. The records are swapped in, so `lines` gets the old ones back (to
   // clear and fill again without allocating).
   void AdoptText(Yorb::Misc::Utf8String&& text, std::vector<LineRecord>& lines);
+  // As AdoptText, with the text's bytes copied into the text this object
+  // holds (its buffer kept when large enough): texts laid out one after
+  // another allocate nothing for their bytes.
+  void AdoptBytes(const char* bytes, std::uint32_t byteLength, std::vector<LineRecord>& lines);
   bool IsLaidOut() const { return laidOut_; }
   // The lines, laid out on the first call.
   std::vector<LineRecord>& GetLines();

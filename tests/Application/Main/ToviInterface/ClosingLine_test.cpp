@@ -20,6 +20,7 @@
 #include "Component/source/Font/FontTestSupport.h"
 #include "Component/source/Text/MacroCode.h"
 #include "Component/source/Text/MacroDecoder.h"
+#include "Component/source/Tovi/AutoPtr.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextDocument.h"
 #include "Component/source/Tovi/Media/FontFamily.h"
 #include "Component/source/Tovi/Media/LineRecord.h"
@@ -246,11 +247,18 @@ TEST_F(ClosingLineTest, WrappedDocumentsAreTheSameBuiltEitherWay) {
     for (const TextCase& c : Texts()) {
       TalmereFontAttribute base;
       base.parameters.code = 3;
+      const std::size_t listedBefore = ::Tovi::AutoPtrRegistry::GetProcessRegistry().GetCount();
       ::Tovi::DocumentModel::WrapTextDocument wrap(nullptr, &base);
       wrap.SetTextFormat(::Tovi::Media::TextFormat(::Tovi::Media::FontFamily(), 0, 144, 1.0f, 0));
       wrap.SetLayoutWidth(120.0f);
       wrap.InsertText(Yorb::Misc::Utf8String(c.text.c_str()), 0);
       built[way].push_back(LinesOf(wrap));
+      // The host font leaves its records' attributes unlisted for the
+      // document to take over: every line's attribute is listed once, by
+      // its line, and none stays listed without one.
+      std::size_t held = 0;
+      for (const Line& line : built[way].back()) held += line.hasAttribute ? 1u : 0u;
+      EXPECT_EQ(::Tovi::AutoPtrRegistry::GetProcessRegistry().GetCount() - listedBefore, held) << c.what;
     }
   }
   const std::vector<TextCase> texts = Texts();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,105 @@ TEST(DrawingToolContextTest, DrawingNotYetCommittedOutlivesIdleFlushes) {
   context.Close();
   context.Flush(out.Sink());
   EXPECT_EQ(out.sent.back().payload.size(), 72u) << "both rectangles";
+}
+
+// The context as it recorded before its open list: every record asked the
+// state for its list (which marks the state changed and starts a new list
+// after a commit). The reference for the context's records that go straight
+// to the open list.
+class RecordByRecordContext {
+ public:
+  explicit RecordByRecordContext(std::uint32_t key) : key_(key) {}
+  WindowDrawState& State() {
+    if (state_ == nullptr) state_ = std::make_unique<WindowDrawState>();
+    return *state_;
+  }
+  void Flush(Recorder& out) {
+    if (state_ != nullptr && state_->Flush(key_, out.Sink()) < 1 && !state_->HoldsDrawing()) state_.reset();
+  }
+  bool HasState() const { return state_ != nullptr; }
+
+ private:
+  std::uint32_t key_;
+  std::unique_ptr<WindowDrawState> state_;
+};
+
+// Scripts of records, commits and flushes (some refused part-way) give the
+// same commands, bytes and state lifetimes through the context's open list
+// as record by record through the state.
+TEST(DrawingToolContextTest, RecordsOnTheOpenListGoWhereRecordByRecordPutThem) {
+  struct Script {
+    const char* what;
+    // p push, r rectangle, o pop, l line (always through the state), c
+    // close, f flush, x a flush refused after its first two commands, h
+    // hide.
+    const char* steps;
+  };
+  const Script scripts[] = {
+      {"one frame", "prrocf"},
+      {"frames in turn", "prrocfprocfrcf"},
+      {"records across a flush before the commit", "prfrocf"},
+      {"an uncommitted list outlives idle flushes", "prffffocf"},
+      {"idle until dropped, then drawn again", "rcffffprcf"},
+      {"recording after an unsent commit starts a new list", "rrcprocf"},
+      {"lines between the inline records", "plrlcflrcf"},
+      {"a refused flush resumes", "rrrrrrrrrrcxprcff"},
+      {"a hide between records", "prhrocf"},
+      {"a flush with nothing after a frame", "rcfffrcf"},
+      {"records after a flush mark the window changed again", "prfrffocf"},
+  };
+  for (const Script& script : scripts) {
+    DrawingToolContext context(9, 0);
+    RecordByRecordContext reference(9);
+    Recorder got;
+    Recorder want;
+    float step = 0.0f;
+    for (const char* at = script.steps; *at != '\0'; ++at, step += 1.0f) {
+      const DrawingToolContext::ColorComponents argb{1.0f, 0.1f * step, 0.2f, 0.3f};
+      const Cmd::SColor rgba{argb[1], argb[2], argb[3], argb[0]};
+      switch (*at) {
+        case 'p':
+          context.PushColor(argb);
+          reference.State().Recorder().PushColor(rgba);
+          break;
+        case 'r':
+          context.DrawRectangle(argb, {step, 2.0f, 3.0f, 4.0f});
+          reference.State().Recorder().DrawRectangle(step, 2.0f, 3.0f, 4.0f, rgba);
+          break;
+        case 'o':
+          context.PopColor();
+          reference.State().Recorder().PopColor();
+          break;
+        case 'l':
+          context.DrawLine({step, 1.0f}, {2.0f, 3.0f}, 1.5f, argb);
+          reference.State().Recorder().DrawLine(step, 1.0f, 2.0f, 3.0f, rgba, 1.5f);
+          break;
+        case 'c':
+          context.Close();
+          reference.State().Commit();
+          break;
+        case 'h':
+          context.SetVisibility(false);
+          reference.State().SetVisibility(false);
+          break;
+        case 'f':
+        case 'x':
+          got.failAt = *at == 'x' ? static_cast<int>(got.sent.size()) + 2 : -1;
+          want.failAt = *at == 'x' ? static_cast<int>(want.sent.size()) + 2 : -1;
+          context.Flush(got.Sink());
+          reference.Flush(want);
+          break;
+        default:
+          FAIL() << "unknown step";
+      }
+      ASSERT_EQ(context.HasState(), reference.HasState()) << script.what << " at " << (at - script.steps);
+    }
+    ASSERT_EQ(got.Commands(), want.Commands()) << script.what;
+    for (std::size_t i = 0; i < got.sent.size(); ++i) {
+      EXPECT_EQ(got.sent[i].payload, want.sent[i].payload) << script.what << " command " << i;
+    }
+    EXPECT_FALSE(got.sent.empty()) << script.what;
+  }
 }
 
 TEST(DrawingToolContextTest, ColoursAreRecordedRedGreenBlueAlpha) {

@@ -197,6 +197,39 @@ TEST(AutoPtrTest, TakeFromHandsTheObjectOnWithItsPlaceInTheList) {
   EXPECT_EQ(log, "amzb");
 }
 
+// A pointer that owns without joining the list: nothing is added, its
+// object still goes with it, a hand-over lists the taker (once), and a later
+// Reset with an object lists it as usual.
+TEST(AutoPtrTest, AnUnlistedOwnerIsListedOnlyThroughItsTaker) {
+  Tovi::AutoPtrRegistry registry;
+  std::string log;
+  {
+    Tovi::AutoPtr<Named> dropped(registry);
+    dropped.ResetUnlisted(new Named("d", log));
+    EXPECT_EQ(registry.GetCount(), 0u) << "owning unlisted adds nothing";
+    dropped.ResetUnlisted(new Named("e", log));
+    EXPECT_EQ(log, "d") << "what it owned before is deleted";
+  }
+  EXPECT_EQ(log, "de") << "its object goes with it";
+  EXPECT_EQ(registry.GetCount(), 0u);
+
+  Tovi::AutoPtr<Named> first(registry, new Named("a", log));
+  Tovi::AutoPtr<Named> giver(registry);
+  giver.ResetUnlisted(new Named("m", log));
+  Tovi::AutoPtr<Named> taker(registry);
+  taker.TakeFrom(giver);
+  EXPECT_EQ(giver.Get(), nullptr);
+  EXPECT_EQ(registry.GetCount(), 2u) << "the taker joined the list";
+  Tovi::AutoPtr<Named> again(registry);
+  again.ResetUnlisted(new Named("x", log));
+  again.Reset(new Named("z", log));
+  EXPECT_EQ(registry.GetCount(), 3u) << "a Reset with an object lists it";
+  EXPECT_EQ(log, "dex") << "the unlisted object is deleted by the Reset";
+  log.clear();
+  registry.ReleaseAll();
+  EXPECT_EQ(log, "amz") << "the handed-on object in the taker's place";
+}
+
 // Counts its destructions from any thread.
 class SharedTracked : public Tovi::Object {
  public:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -115,9 +117,10 @@ TEST(FormattedText2Test, ASingleLineTextMergesTheHostsLinesIntoOne) {
   EXPECT_EQ(host.deleted, 3);
 }
 
-// Texts handed on one after another through one object: each is what a new
-// text given the same records by AdoptLines is, and the records given
-// before come back (with their attributes, deleted when cleared).
+// Texts handed on one after another through one object, moved in or their
+// bytes copied into the object's own (longer and shorter in turn): each is
+// what a new text given the same records by AdoptLines is, and the records
+// given before come back (with their attributes, deleted when cleared).
 TEST(FormattedText2Test, AnAdoptedTextIsANewTextWithTheAdoptedLines) {
   ::Tovi::Test::FixedAdvanceFontHost host;
   int deleted = 0;
@@ -128,40 +131,47 @@ TEST(FormattedText2Test, AnAdoptedTextIsANewTextWithTheAdoptedLines) {
     return lines;
   };
   for (const bool multiLine : {true, false}) {
-    SCOPED_TRACE(multiLine);
-    deleted = 0;
-    FormattedText2 reused(Utf8String(), Format(3), 250.0f, 100000.0f, nullptr, multiLine);
-    reused.GetWidthList() = {250.0f, 200.0f};
-    std::vector<LineRecord> given;
-    const char* const texts[] = {"first text", "second", "a third one"};
-    for (int k = 0; k < 3; ++k) {
-      const Utf8String text(texts[k]);
-      FormattedText2 fresh(text, Format(3), 250.0f, 100000.0f, nullptr, multiLine);
-      fresh.AdoptLines(records(10 * k, static_cast<std::int32_t>(text.GetByteLength())));
-      given.clear();
-      given = records(10 * k, static_cast<std::int32_t>(text.GetByteLength()));
-      reused.AdoptText(Utf8String(texts[k]), given);
-      EXPECT_EQ(given.size(), k == 0 ? 0U : (multiLine ? 2U : 1U)) << "the records before come back";
-      EXPECT_EQ(reused.GetText(), fresh.GetText());
-      EXPECT_EQ(reused.GetByteLength(), fresh.GetByteLength());
-      EXPECT_FLOAT_EQ(reused.GetWidth(), fresh.GetWidth());
-      EXPECT_FLOAT_EQ(reused.GetHeight(), fresh.GetHeight());
-      EXPECT_TRUE(reused.IsLaidOut());
-      EXPECT_EQ(reused.GetWidthList(), (std::vector<float>{250.0f, 200.0f})) << "the width list stays";
-      const std::vector<LineRecord>& a = reused.GetLines();
-      const std::vector<LineRecord>& b = fresh.GetLines();
-      ASSERT_EQ(a.size(), b.size());
-      for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].byteStart, b[i].byteStart);
-        EXPECT_EQ(a[i].byteLength, b[i].byteLength);
-        EXPECT_EQ(a[i].characterCount, b[i].characterCount);
-        EXPECT_FLOAT_EQ(a[i].width, b[i].width);
-        EXPECT_FLOAT_EQ(a[i].height, b[i].height);
-        EXPECT_EQ(dynamic_cast<CountedAttribute*>(a[i].attribute.GetTyped())->GetId(),
-                  dynamic_cast<CountedAttribute*>(b[i].attribute.GetTyped())->GetId());
+    for (const bool copied : {false, true}) {
+      SCOPED_TRACE(multiLine);
+      SCOPED_TRACE(copied);
+      deleted = 0;
+      FormattedText2 reused(Utf8String(), Format(3), 250.0f, 100000.0f, nullptr, multiLine);
+      reused.GetWidthList() = {250.0f, 200.0f};
+      std::vector<LineRecord> given;
+      const char* const texts[] = {"first text", "second", "a third one"};
+      for (int k = 0; k < 3; ++k) {
+        const Utf8String text(texts[k]);
+        FormattedText2 fresh(text, Format(3), 250.0f, 100000.0f, nullptr, multiLine);
+        fresh.AdoptLines(records(10 * k, static_cast<std::int32_t>(text.GetByteLength())));
+        given.clear();
+        given = records(10 * k, static_cast<std::int32_t>(text.GetByteLength()));
+        if (copied) {
+          reused.AdoptBytes(texts[k], static_cast<std::uint32_t>(std::strlen(texts[k])), given);
+        } else {
+          reused.AdoptText(Utf8String(texts[k]), given);
+        }
+        EXPECT_EQ(given.size(), k == 0 ? 0U : (multiLine ? 2U : 1U)) << "the records before come back";
+        EXPECT_EQ(reused.GetText(), fresh.GetText());
+        EXPECT_EQ(reused.GetByteLength(), fresh.GetByteLength());
+        EXPECT_FLOAT_EQ(reused.GetWidth(), fresh.GetWidth());
+        EXPECT_FLOAT_EQ(reused.GetHeight(), fresh.GetHeight());
+        EXPECT_TRUE(reused.IsLaidOut());
+        EXPECT_EQ(reused.GetWidthList(), (std::vector<float>{250.0f, 200.0f})) << "the width list stays";
+        const std::vector<LineRecord>& a = reused.GetLines();
+        const std::vector<LineRecord>& b = fresh.GetLines();
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+          EXPECT_EQ(a[i].byteStart, b[i].byteStart);
+          EXPECT_EQ(a[i].byteLength, b[i].byteLength);
+          EXPECT_EQ(a[i].characterCount, b[i].characterCount);
+          EXPECT_FLOAT_EQ(a[i].width, b[i].width);
+          EXPECT_FLOAT_EQ(a[i].height, b[i].height);
+          EXPECT_EQ(dynamic_cast<CountedAttribute*>(a[i].attribute.GetTyped())->GetId(),
+                    dynamic_cast<CountedAttribute*>(b[i].attribute.GetTyped())->GetId());
+        }
       }
+      given.clear();
     }
-    given.clear();
   }
 }
 
