@@ -2,12 +2,14 @@
 // a churn script (tables, strings, closures) on the engine's pooled
 // allocator, on the Lua library's own realloc allocator and on mimalloc,
 // each state with the engine's collector settings; and interning and
-// looking up names against std::unordered_map<std::string, int>.
+// looking up names against std::unordered_map<std::string, int>; the name
+// hash against the library's string hash.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +22,7 @@ extern "C" {
 
 #include "Component/source/Lua/LuaState.h"
 #include "Component/source/Lua/MemoryAllocator.h"
+#include "Component/source/Lua/NameHash.h"
 #include "Component/source/Lua/StringPool.h"
 #include "bench/Misc/RatioSummary.h"
 
@@ -159,6 +162,29 @@ void BM_InternStringMap(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kNameCount);
 }
 
+// The name hash of each name (made once per new entry, and for every work
+// path) against the library's string hash, over the same names.
+void BM_NameHash(benchmark::State& state) {
+  const std::vector<std::string> names = MakeNames();
+  for (auto _ : state) {
+    std::uint32_t sum = 0;
+    for (const auto& n : names) sum += GE::NameHash(n.data(), static_cast<std::uint32_t>(n.size()), 0);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kNameCount);
+}
+
+void BM_StdStringHash(benchmark::State& state) {
+  const std::vector<std::string> names = MakeNames();
+  const std::hash<std::string> hash;
+  for (auto _ : state) {
+    std::size_t sum = 0;
+    for (const auto& n : names) sum += hash(n);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kNameCount);
+}
+
 // Looking a control up by an interned name it already holds.
 void BM_LookupInterned(benchmark::State& state) {
   const std::vector<std::string> names = MakeNames();
@@ -183,6 +209,8 @@ BENCHMARK(BM_ChurnMimalloc)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InternPool)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InternStringMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupInterned)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NameHash)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StdStringHash)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -200,6 +228,7 @@ int main(int argc, char** argv) {
                      "BM_InternPool", "BM_InternStringMap");
   summary.PrintRatio("lookup by interned name / std::unordered_map<std::string, int> (goal 1.0)",
                      "BM_LookupInterned", "BM_InternStringMap");
+  summary.PrintRatio("name hash / std::hash<std::string>", "BM_NameHash", "BM_StdStringHash");
   benchmark::Shutdown();
   return 0;
 }

@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
+#include <tuple>
 
 extern "C" {
 #include <lauxlib.h>
@@ -20,6 +22,7 @@ extern "C" {
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/ThreadAccess.h"
 #include "bench/Misc/RatioSummary.h"
+#include "yorb/Thread/Fiber.h"
 
 namespace {
 
@@ -124,6 +127,37 @@ void BM_StartWaitResumeLibrary(benchmark::State& state) {
   lua_close(L);
 }
 
+// A fiber's own cost, alone: a run from start to end (the start and end of
+// a script thread's run that does not wait), and one suspension and resume
+// (a wait's two switches).
+void EndAtOnce(void*) {}
+
+void BM_FiberStartToEnd(benchmark::State& state) {
+  Yorb::Thread::Fiber fiber(GE::LuaState::kThreadStackBytes, &EndAtOnce, nullptr);
+  for (auto _ : state) fiber.Resume();
+}
+
+struct Suspender {
+  Yorb::Thread::Fiber* fiber = nullptr;
+  bool keepGoing = true;
+};
+
+void SuspendWhileAsked(void* argument) {
+  auto* suspender = static_cast<Suspender*>(argument);
+  while (suspender->keepGoing) suspender->fiber->Suspend();
+}
+
+void BM_FiberSuspendResume(benchmark::State& state) {
+  Suspender suspender;
+  Yorb::Thread::Fiber fiber(GE::LuaState::kThreadStackBytes, &SuspendWhileAsked, &suspender);
+  suspender.fiber = &fiber;
+  fiber.Resume();
+  for (auto _ : state) fiber.Resume();
+  suspender.keepGoing = false;
+  fiber.Resume();
+  if (!fiber.IsFinished()) state.SkipWithError("the routine did not end");
+}
+
 std::string LoopScript() {
   std::string text = "total = 0\n";
   for (int i = 0; i < kLoopControls; ++i) {
@@ -177,14 +211,22 @@ void BM_LoopPlainPCall(benchmark::State& state) {
   lua_close(L);
 }
 
-BENCHMARK(BM_StartWaitResumeEngine);
-BENCHMARK(BM_StartWaitResumeLibrary);
-BENCHMARK(BM_LoopScheduler)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoopPlainPCall)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // CORVANE_BENCH_ITERATIONS=n runs each benchmark exactly n times once, so
+  // that an instruction count (callgrind) divides by a known number.
+  const char* fixed = std::getenv("CORVANE_BENCH_ITERATIONS");
+  for (auto [name, function, unit] :
+       {std::tuple{"BM_StartWaitResumeEngine", &BM_StartWaitResumeEngine, benchmark::kNanosecond},
+        std::tuple{"BM_StartWaitResumeLibrary", &BM_StartWaitResumeLibrary, benchmark::kNanosecond},
+        std::tuple{"BM_LoopScheduler", &BM_LoopScheduler, benchmark::kMicrosecond},
+        std::tuple{"BM_LoopPlainPCall", &BM_LoopPlainPCall, benchmark::kMicrosecond},
+        std::tuple{"BM_FiberStartToEnd", &BM_FiberStartToEnd, benchmark::kNanosecond},
+        std::tuple{"BM_FiberSuspendResume", &BM_FiberSuspendResume, benchmark::kNanosecond}}) {
+    auto* run = benchmark::RegisterBenchmark(name, function)->Unit(unit);
+    if (fixed != nullptr) run->Iterations(std::atoll(fixed));
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BenchSupport::RatioSummary summary;

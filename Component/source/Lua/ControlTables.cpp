@@ -148,6 +148,7 @@ void StoreScriptMethod(lua_State* L, LuaGameEngineImpl* engine, ControlInstance*
   record->fullName = engine->Intern(full);
   record->callNames = CallNamesRef::Make(record->instanceName, record->methodName, record->fullName);
   record->isInit = methodName == engine->GetInitFunctionName() ? 1 : 0;
+  record->engine = engine;
 
   lua_pushvalue(L, 2);
   // The holder is pointer-sized: the record lives on the native heap.

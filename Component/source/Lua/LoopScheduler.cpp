@@ -24,6 +24,7 @@ std::uint64_t LoopScheduler::Now() {
 
 void LoopScheduler::Clear() {
   schedule_.clear();
+  lastGroup_ = schedule_.end();
   due_.clear();
 }
 
@@ -32,7 +33,11 @@ void LoopScheduler::Schedule(std::uint64_t now, std::uint16_t interval, ControlI
   if (interval == kNoLoop) return;
   const std::uint64_t step = static_cast<std::uint64_t>(interval & kIntervalMask) * (tenfold ? kTenfold : 1u);
   const std::uint16_t info = tenfold ? static_cast<std::uint16_t>(interval | kTenfoldFlag) : interval;
-  schedule_[now + step].push_back({control, info});
+  const std::uint64_t due = now + step;
+  if (lastGroup_ == schedule_.end() || lastGroup_->first != due) {
+    lastGroup_ = schedule_.try_emplace(due).first;
+  }
+  lastGroup_->second.push_back({control, info});
 }
 
 void LoopScheduler::AddControl(ControlInstance* control, bool tenfold) {
@@ -51,7 +56,7 @@ void LoopScheduler::RemoveControl(ControlInstance* control) {
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [control](const LoopEntry& e) { return e.control == control; }),
                   entries.end());
-    group = group->second.empty() ? schedule_.erase(group) : std::next(group);
+    group = group->second.empty() ? EraseGroup(group) : std::next(group);
   }
   due_.erase(std::remove_if(due_.begin(), due_.end(),
                             [control](const LoopEntry& e) { return e.control == control; }),
@@ -95,7 +100,7 @@ void LoopScheduler::Tick() {
   while (!schedule_.empty() && schedule_.begin()->first <= now) {
     const std::vector<LoopEntry>& group = schedule_.begin()->second;
     due_.insert(due_.end(), group.begin(), group.end());
-    schedule_.erase(schedule_.begin());
+    EraseGroup(schedule_.begin());
   }
   const std::uint32_t start = clock_->Milliseconds();
   while (!due_.empty()) {

@@ -29,6 +29,9 @@ class LoopScheduler {
   static constexpr std::uint64_t kTenfold = 10;
 
   LoopScheduler(EngineClock* clock, void* loopNameKey);
+  // It remembers a position in its own schedule.
+  LoopScheduler(const LoopScheduler&) = delete;
+  LoopScheduler& operator=(const LoopScheduler&) = delete;
 
   void SetClock(EngineClock* clock) {
     clock_ = clock;
@@ -55,7 +58,17 @@ class LoopScheduler {
  private:
   EngineClock* clock_;
   void* loopNameKey_;
-  std::map<std::uint64_t, std::vector<LoopEntry>> schedule_;
+  using ScheduleMap = std::map<std::uint64_t, std::vector<LoopEntry>>;
+  // Erases a group of the schedule (and what remembers it).
+  ScheduleMap::iterator EraseGroup(ScheduleMap::iterator group) {
+    if (group == lastGroup_) lastGroup_ = schedule_.end();
+    return schedule_.erase(group);
+  }
+
+  ScheduleMap schedule_;
+  // The group the last entry was appended to: the calls of one tick mostly
+  // re-arm at the same time, so the next one is appended without a search.
+  ScheduleMap::iterator lastGroup_ = schedule_.end();
   std::deque<LoopEntry> due_;
   std::uint16_t budgetMs_ = 0;
   std::uint64_t now_ = 0;

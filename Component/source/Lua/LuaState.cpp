@@ -379,8 +379,11 @@ void LuaState::PCall(int nargs, int nresults) {
 }
 
 void LuaState::Resume(int nargs) {
-  if (SkipEmptyCall(nargs)) return;
-  ResumeOn(RunOf(state_, true), nargs);
+  CoroutineRun* run = RunOf(state_, true);
+  // Only a new run has a function below its arguments; below a resumed
+  // wait's results lie the waiting call's own values.
+  if (!run->yielded && SkipEmptyCall(nargs)) return;
+  ResumeOn(run, nargs);
 }
 
 CoroutineRun* LuaState::GetRun(bool create) const {
@@ -392,7 +395,7 @@ bool LuaState::IsRunWaiting(const CoroutineRun* run) {
 }
 
 void LuaState::ResumeRun(CoroutineRun* run, int nargs) {
-  if (SkipEmptyCall(nargs)) return;
+  if (!run->yielded && SkipEmptyCall(nargs)) return;
   ResumeOn(run, nargs);
 }
 

@@ -407,19 +407,14 @@ void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, co
     return;
   }
   const int top = state_.GetTop();
-  if (!engine_->PushInstanceTable(state_, control)) {
-    state_.SetTop(top);
-    return;
-  }
   state_.PushLightUserData(registryKey);
   state_.RawGetRegistry();
-  engine_->LookupMember(state_, control);
-  if (!state_.IsFunction(-1)) {
+  // [function, table]: the control's table read once, for the look-up and
+  // as self.
+  if (engine_->LookupMethod(state_, control) != LuaGameEngineImpl::MethodLookup::Found) {
     state_.SetTop(top);
     return;
   }
-  state_.PushValue(-2);
-  state_.Remove(-3);
   state_.PushNumber(static_cast<double>(interval & kIntervalMask) / kMillisecondsPerSecond);
   runBase_ = top;
   LuaThreadManager* manager = engine_->GetThreadManager();
@@ -579,10 +574,12 @@ void LuaThread::Rebind(ControlInstance* control, std::uint16_t threadId) {
 
 void LuaThread::FinishRun() {
   if (calls_.IsEmpty()) {
-    CallHook(kCallsEnded);
+    // Most runs have no hooks, listeners or pending controls: the checks
+    // stay here rather than in each call.
+    if (notifyControl_) CallHook(kCallsEnded);
     if (control_ && threadId_ == kStaticStartThreadId) control_->Restart(*engine_);
-    TellEndListeners(kEnded);
-    ReleasePendingList();
+    if (!endListeners_.empty()) TellEndListeners(kEnded);
+    if (!pendingControls_.empty()) ReleasePendingList();
     const bool endSlot = endsWithControl_ != 0;
     results_.clear();
     resultTypes_.clear();

@@ -122,7 +122,7 @@ class LuaThread {
   // PushCall and EndCall of a bound call, whose common case is compiled
   // into the dispatcher; the caller makes the thread the manager's current
   // one after entering.
-  void EnterBoundCall(ControlInstance* control, const CallNamesRef& names) {
+  [[gnu::always_inline]] void EnterBoundCall(ControlInstance* control, const CallNamesRef& names) {
     if (notifyControl_ && calls_.IsEmpty()) {
       PushCall(control, names, 0);
       return;
@@ -184,6 +184,10 @@ class LuaThread {
   // no slot to retire until it is bound again.
   void LoseSlot() { lostSlot_ = true; }
   bool HasLostSlot() const { return lostSlot_; }
+  // The manager files the thread under its coroutine (the look-up by state
+  // finds it) from its start until it forgets it.
+  void SetFiled(bool filed) { filed_ = filed; }
+  bool IsFiled() const { return filed_; }
   // A spare becomes the control's thread of that id, as a new one would be.
   void Rebind(ControlInstance* control, std::uint16_t threadId);
   LuaGameEngineImpl* GetEngine() const { return engine_; }
@@ -260,6 +264,7 @@ class LuaThread {
   int executing_ = 0;
   bool terminating_ = false;
   bool lostSlot_ = false;
+  bool filed_ = false;
   // The coroutine's run, found once; it lives as long as the coroutine.
   mutable CoroutineRun* run_ = nullptr;
   // The waiting method's results, reused from one resume to the next.

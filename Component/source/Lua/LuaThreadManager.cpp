@@ -125,12 +125,15 @@ LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadS
       const auto old = threads_.find(coroutine.Get());
       if (old != threads_.end()) {
         LuaThread* stale = old->second;
+        stale->SetFiled(false);
+        if (currentThread_ == stale) currentThread_ = mainThread_.get();
         threads_.erase(old);
         Forget(coroutine);
         delete stale;
       }
       thread = new LuaThread(coroutine, engine_, control, options.threadId, anchor, Utf8String());
       threads_[coroutine.Get()] = thread;
+      thread->SetFiled(true);
       control->AddThread();
       added = true;
     } else {
@@ -297,7 +300,7 @@ bool LuaThreadManager::SlotHolds(int slotIndex, const LuaThread* thread) {
   return holds;
 }
 
-LuaThread* LuaThreadManager::FindThread(const LuaState& state) const {
+LuaThread* LuaThreadManager::FindFiledThread(const LuaState& state) const {
   if (state == mainState_) return mainThread_.get();
   const auto found = threads_.find(state.Get());
   if (found != threads_.end()) return found->second;
@@ -325,6 +328,10 @@ void LuaThreadManager::RemoveWaitingEntries(const LuaState& state, LuaThread* th
   // pass that is usually the front entry. An entry without a thread is one.
   std::uint32_t left = thread ? thread->GetWaitingEntries() : 1u;
   if (thread) thread->CountWaitingEntry(-static_cast<int>(left));
+  while (left > 0 && !waiting_.empty() && waiting_.front() == state) {
+    waiting_.pop_front();
+    --left;
+  }
   for (auto it = waiting_.begin(); it != waiting_.end() && left > 0;) {
     if (*it == state) {
       it = waiting_.erase(it);
@@ -343,6 +350,7 @@ void LuaThreadManager::Forget(const LuaState& state) {
     spares_.erase(std::remove_if(spares_.begin(), spares_.end(),
                                  [forgotten](const Spare& spare) { return spare.thread == forgotten; }),
                   spares_.end());
+    forgotten->SetFiled(false);
     threads_.erase(found);
   }
   for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {

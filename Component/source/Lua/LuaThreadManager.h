@@ -46,7 +46,15 @@ class LuaThreadManager : public ScriptThreadView {
   ~LuaThreadManager() override;
 
   LuaThread* StartThread(ControlInstance* control, const ThreadStartOptions& options);
-  LuaThread* FindThread(const LuaState& state) const;
+  LuaThread* FindThread(const LuaState& state) const {
+    // Most look-ups ask for the running thread (a script method's context,
+    // a wait): while it is filed it answers without a walk of the map,
+    // whose nodes are spread over the heap. The main and root threads are
+    // never filed.
+    if (currentThread_ != nullptr && currentThread_->IsFiled() && currentThread_->GetState() == state)
+      return currentThread_;
+    return FindFiledThread(state);
+  }
   // The control's thread of that id, or null: makes no slot.
   LuaThread* FindSlotThread(ControlInstance* control, std::uint16_t threadId);
   LuaThread* SetCurrentThread(LuaThread* thread) {
@@ -99,6 +107,8 @@ class LuaThreadManager : public ScriptThreadView {
   static int ReleaseAnchor(lua_State* L);
 
  private:
+  // FindThread's search: the main thread, the map, the root thread.
+  LuaThread* FindFiledThread(const LuaState& state) const;
   // Pushes the control's thread table (or nil) on the main state.
   void PushControlThreads(ControlCell* key);
   LuaThread* ThreadOfSlot(int slotIndex);

@@ -232,34 +232,49 @@ struct ScriptMethodEntry {
 
 ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
   LuaState state(L);
-  LuaGameEngineImpl* engine = state.GetEngine();
-  if (!record || !engine) return {false, nullptr};
+  // The record knows its engine: the registry's engine key is a hashed read.
+  LuaGameEngineImpl* engine = record ? record->engine : nullptr;
+  if (!engine) return {false, nullptr};
   ErrorHandler& errors = engine->GetErrorHandler();
-  if (!lua_istable(L, 1)) {
+  bool isTable = true;
+  const ControlCell* cell = record->self.Find(L, *engine, isTable);
+  if (!isTable) {
     errors.ReportMissingSelf(record->fullName.GetString());
     return {false, nullptr};
   }
-  ControlInstance* instance = engine->ToControlInstance(state, 1);
+  ControlInstance* instance = cell ? cell->instance : nullptr;
   if (!instance || IsClassRecord(instance)) {
     errors.ReportClassAsSelf(record->fullName.GetString());
     return {false, nullptr};
   }
-  LuaThread* thread = engine->GetThreadManager()->FindThread(state);
-  if (thread) thread->PushCall(instance, record->callNames, 0);
+  LuaThreadManager* manager = engine->GetThreadManager();
+  LuaThread* thread = manager->FindThread(state);
+  if (thread) {
+    thread->EnterBoundCall(instance, record->callNames);
+    manager->SetCurrentThread(thread);
+  }
   return {true, thread};
 }
 }  // namespace
 
-ControlCell* MethodDescriptor::CellOfSelf(lua_State* L, LuaGameEngineImpl& engine, bool& isTable) {
+ControlCell* RememberedSelf::Find(lua_State* L, LuaGameEngineImpl& engine, bool& isTable) {
   // Null for every value that is no table, userdata or function, so a
   // number or nil never meets a remembered table.
   const void* self = lua_topointer(L, 1);
-  if (self != nullptr && self == self_.table && self_.epoch == engine.GetCellEpoch()) return self_.cell;
+  if (self != nullptr && self == table_ && epoch_ == engine.GetCellEpoch()) return cell_;
   isTable = lua_istable(L, 1);
   if (!isTable) return nullptr;
   ControlCell* cell = engine.ToControlCellOfTable(L, 1);
-  if (cell) self_ = SelfCache{self, cell, engine.GetCellEpoch()};
+  if (cell) {
+    table_ = self;
+    cell_ = cell;
+    epoch_ = engine.GetCellEpoch();
+  }
   return cell;
+}
+
+ControlCell* MethodDescriptor::CellOfSelf(lua_State* L, LuaGameEngineImpl& engine, bool& isTable) {
+  return self_.Find(L, engine, isTable);
 }
 
 int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record,
@@ -296,7 +311,7 @@ int ScriptMethodClosure(lua_State* L) {
   // Unprotected: a script error leaves the context to the protected call
   // that catches it, which closes every context opened inside it.
   lua_call(L, n, LUA_MULTRET);
-  if (entry.thread) entry.thread->EndCall();
+  if (entry.thread) entry.thread->LeaveBoundCall();
   return lua_gettop(L) - n;
 }
 

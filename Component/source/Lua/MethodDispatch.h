@@ -105,6 +105,24 @@ struct CallScratch {
   bool busy = false;
 };
 
+// The control table a method's call last came with and the cell found in
+// it. Tables do not move and a table keeps its cell alive, so while the
+// engine's cell epoch is the one they were seen under, the same address is
+// the same table with the same cell; the record is still read from the
+// cell, so a record that goes is seen at once.
+class RememberedSelf {
+ public:
+  // The cell of the control table at stack index 1 (null for a table that
+  // carries none); isTable is false, and null answered, for a value that
+  // is no table.
+  ControlCell* Find(lua_State* L, LuaGameEngineImpl& engine, bool& isTable);
+
+ private:
+  const void* table_ = nullptr;
+  ControlCell* cell_ = nullptr;
+  std::uint64_t epoch_ = 0;
+};
+
 // One script-visible native method: its holder, declared types and names.
 // Owned by the closure that scripts call (its first upvalue's userdata).
 class MethodDescriptor {
@@ -146,17 +164,6 @@ class MethodDescriptor {
   ControlCell* CellOfSelf(lua_State* L, LuaGameEngineImpl& engine, bool& isTable);
 
  private:
-  // The table a call last came with and the cell found in it. Tables do
-  // not move and a table keeps its cell alive, so while the engine's cell
-  // epoch is the one they were seen under, the same address is the same
-  // table with the same cell; the record is still read from the cell, so
-  // a record that goes is seen at once.
-  struct SelfCache {
-    const void* table = nullptr;
-    ControlCell* cell = nullptr;
-    std::uint64_t epoch = 0;
-  };
-
   // Run on the given value lists, which are empty and not in use.
   inline int RunWith(CallScratch& lists, lua_State* L, LuaGameEngineImpl& engine, ControlInstance* record,
                      LuaThread* thread, int top);
@@ -167,7 +174,7 @@ class MethodDescriptor {
   // The lists of the call in progress: a call allocates nothing once they
   // have grown; a nested call of the same method makes lists of its own.
   CallScratch scratch_;
-  SelfCache self_;
+  RememberedSelf self_;
   int declaredTop_ = 1;
 };
 
@@ -180,6 +187,9 @@ struct ScriptMethodRecord {
   // The three names above in the block every call record of this method shares.
   CallNamesRef callNames;
   std::uint8_t isInit = 0;
+  // The engine whose state holds the closure.
+  LuaGameEngineImpl* engine = nullptr;
+  RememberedSelf self;
 };
 
 // The C function of every native method (upvalues: the descriptor's holder

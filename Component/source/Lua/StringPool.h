@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "yorb/Misc/Utf8String.h"
@@ -75,7 +76,12 @@ class InternedString {
 
  private:
   friend class StringPool;
-  InternedString(StringPool* pool, StringPoolEntry* entry);
+  // Takes one reference of the entry, whose hash and byte length the pool
+  // already knows.
+  InternedString(StringPool* pool, StringPoolEntry* entry, std::uint32_t hash, std::uint32_t byteLength)
+      : pool_(pool), hash_(hash), entry_(entry), byteLength_(byteLength) {
+    Retain();
+  }
   void Retain() {
     if (pool_) ++entry_->refCount;
   }
@@ -90,18 +96,21 @@ struct InternedStringHash {
   std::size_t operator()(const InternedString& s) const { return s.HashValue(); }
 };
 
-// The engine's interned texts, one entry per distinct text, found by hash
-// and then by text. No lock: one engine thread uses it.
+// The engine's interned texts, one entry per distinct text, found by a
+// hash of the text's words and then by text; an entry's NameHash is made
+// once, with the entry. No lock: one engine thread uses it.
 class StringPool {
  public:
-  StringPool() = default;
+  StringPool();
   StringPool(const StringPool&) = delete;
   StringPool& operator=(const StringPool&) = delete;
   ~StringPool();
 
   // The handle of the text's entry (made on first use); the empty text gives
   // the zero-filled handle.
-  InternedString Intern(const Yorb::Misc::Utf8String& text);
+  // Inline over Find, which answers a plain pointer: the handle is built in
+  // the caller's frame, not returned through memory from another call.
+  inline InternedString Intern(const Yorb::Misc::Utf8String& text);
   // Drops one reference; the last one removes the entry.
   void Release(StringPoolEntry* entry) {
     if (--entry->refCount == 0) Remove(entry);
@@ -116,21 +125,48 @@ class StringPool {
  private:
   void Remove(StringPoolEntry* entry);
   void Grow();
-  // A text the table does not hold yet, its hash known.
-  InternedString Add(const Yorb::Misc::Utf8String& text, std::uint32_t hash);
+  // The entry of a non-empty text, or null when the pool does not hold it.
+  StringPoolEntry* Find(const Yorb::Misc::Utf8String& text) const;
+  // Find for texts whose bytes the probe does not compare as words.
+  StringPoolEntry* FindLong(const Yorb::Misc::Utf8String& text, std::uint32_t place) const;
+  // A non-empty text the table does not hold yet.
+  InternedString Add(const Yorb::Misc::Utf8String& text);
 
-  // Open addressing by hash with linear probing; texts with one hash sit
-  // in neighbouring slots. At most half full.
-  // Each slot keeps its entry's hash, so a probe reads no entry it passes by.
+  // Open addressing by the place hash of the text (see StringPool.cpp)
+  // with linear probing. At most half full.
+  // Each slot keeps its entry's place hash and byte length in one key, so a
+  // probe reads no entry it passes by and tests both at once; a text's
+  // length is never 0, so the key of an empty slot, 0, is no entry's.
   struct Slot {
-    std::uint32_t hash;
+    std::uint64_t key;
     StringPoolEntry* entry;
   };
+  static std::uint64_t SlotKey(std::uint32_t place, std::uint32_t byteLength) {
+    return place | std::uint64_t{byteLength} << 32;
+  }
+  static std::uint32_t SlotHash(const Slot& slot) { return static_cast<std::uint32_t>(slot.key); }
+  // Per NameHash in use: how many entries have it and one of them, so a new
+  // text with a hash in use is told as a collision.
+  struct HashUse {
+    StringPoolEntry* entry;
+    std::uint32_t entries;
+  };
+  std::unordered_map<std::uint32_t, HashUse> hashUses_;
+  // Never empty (one empty slot before the first name), so a probe needs no
+  // test of the table's size.
   std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
   std::size_t entryCount_ = 0;
   std::uint32_t collisions_ = 0;
   NameCollisionListener* listener_ = nullptr;
 };
+
+inline InternedString StringPool::Intern(const Yorb::Misc::Utf8String& text) {
+  if (text.IsEmpty()) return InternedString::ZeroFilled();
+  StringPoolEntry* entry = Find(text);
+  if (!entry) return Add(text);
+  return InternedString(this, entry, entry->hash, text.GetByteLength());
+}
 
 inline void InternedString::Release() {
   if (pool_) pool_->Release(entry_);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -59,6 +62,67 @@ class LoopTest : public EngineTest {
     }
   }
 };
+
+// The schedule as a plain map of due time to the entries' controls and
+// infos, in insertion order.
+using PlainSchedule = std::map<std::uint64_t, std::vector<std::pair<ControlInstance*, std::uint16_t>>>;
+
+PlainSchedule Flatten(const LoopScheduler& scheduler) {
+  PlainSchedule out;
+  for (const auto& [due, entries] : scheduler.GetSchedule()) {
+    for (const LoopEntry& entry : entries) out[due].emplace_back(entry.control, entry.info);
+  }
+  return out;
+}
+
+// Appending to the group of the last entry instead of searching the map
+// must file every entry as a search would, whatever removed groups meanwhile.
+TEST(LoopScheduleGroups, EntriesLandInTheGroupOfTheirDueTimeAfterEveryRemoval) {
+  struct Case {
+    const char* name;
+    // "a10": schedule control a due 10 ms from 0, "-a": remove control a,
+    // "!": clear, "+a10": schedule tenfold.
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"one time", {"a10", "b10", "c10"}},
+      {"times taking turns", {"a10", "b20", "c10", "d20", "e30", "f10"}},
+      {"the last group removed, then its time again", {"a10", "b20", "-b", "c20", "d10", "e20"}},
+      {"another group removed", {"a10", "b20", "-a", "c20", "d10"}},
+      {"cleared", {"a10", "b10", "!", "c10", "d20", "e10"}},
+      {"tenfold and plain at one time", {"a100", "+b10", "c100", "+d10"}},
+      {"a control in two groups removed", {"a10", "a20", "b20", "-a", "c20", "a10"}},
+  };
+  std::vector<int> controls(8);
+  auto control = [&controls](char name) { return reinterpret_cast<ControlInstance*>(&controls[name - 'a']); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopScheduler scheduler(nullptr, nullptr);
+    PlainSchedule expected;
+    for (const std::string& step : c.steps) {
+      if (step == "!") {
+        scheduler.Clear();
+        expected.clear();
+      } else if (step[0] == '-') {
+        ControlInstance* gone = control(step[1]);
+        scheduler.RemoveControl(gone);
+        for (auto group = expected.begin(); group != expected.end();) {
+          std::erase_if(group->second, [gone](const auto& entry) { return entry.first == gone; });
+          group = group->second.empty() ? expected.erase(group) : std::next(group);
+        }
+      } else {
+        const bool tenfold = step[0] == '+';
+        const std::size_t at = tenfold ? 1 : 0;
+        const auto interval = static_cast<std::uint16_t>(std::stoi(step.substr(at + 1)));
+        scheduler.Schedule(0, interval, control(step[at]), tenfold);
+        const std::uint16_t info = tenfold ? static_cast<std::uint16_t>(interval | 0x8000) : interval;
+        expected[static_cast<std::uint64_t>(interval) * (tenfold ? 10u : 1u)].emplace_back(control(step[at]),
+                                                                                           info);
+      }
+      EXPECT_EQ(Flatten(scheduler), expected) << "after " << step;
+    }
+  }
+}
 
 TEST_F(LoopTest, EachIntervalHasItsOwnEntry) {
   Looping("npc", {50, 200});

@@ -129,6 +129,56 @@ TEST_F(ThreadTest, WaitingNativeCallGetsItsResultsOnTheThirdUpdate) {
   }
 }
 
+TEST_F(ThreadTest, AWaitWhoseLastArgumentIsAnEmptyMethodStillResumes) {
+  // The values below a resumed wait's results are the waiting call's own
+  // arguments, not a function to call: an empty method among them must not
+  // make the resumption skip the coroutine.
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"empty method last",
+       "function npc:nothing() end function npc:run() result = wait(3, npc.nothing) end"},
+      {"empty method first",
+       "function npc:nothing() end function npc:run() result = wait(3, npc.nothing, 1) end"},
+      {"plain function last", "function npc:run() result = wait(3, print) end"},
+  };
+  std::uint16_t id = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Run("result = nil " + std::string(c.script)));
+    LuaThreadHandle handle = Kick("run", ++id);
+    ASSERT_TRUE(handle.GetThread()->IsSuspended());
+    for (int update = 0; update < 3; ++update) engine.Update();
+    EXPECT_EQ(Number("result"), 30);
+    EXPECT_FALSE(handle.GetThread() && handle.GetThread()->IsSuspended());
+    EXPECT_EQ(Threads().GetWaitingCount(), 0u);
+  }
+}
+
+// probe(): whether the look-up by coroutine finds the calling thread.
+int Probe(lua_State* L) {
+  LuaGameEngineImpl* engine = LuaState(L).GetEngine();
+  lua_pushboolean(L, engine->GetThreadManager()->FindThread(LuaState(L)) != nullptr ? 1 : 0);
+  return 1;
+}
+
+// stopAll(): takes every thread of the control out of service, the caller's too.
+int StopAll(lua_State* L) {
+  LuaState(L).GetEngine()->GetFacade().StopControlThreads(g_control, true);
+  return 0;
+}
+
+TEST_F(ThreadTest, TheRunningThreadIsFoundByItsCoroutineOnlyWhileItIsFiled) {
+  Register("probe", &Probe);
+  Register("stopAll", &StopAll);
+  ASSERT_TRUE(Run("function npc:run() before = tostring(probe()) stopAll() after = tostring(probe()) end"));
+  Kick("run", 70);
+  EXPECT_EQ(Text("before"), "true");
+  EXPECT_EQ(Text("after"), "false") << "a thread the manager forgot is not found while it runs";
+}
+
 TEST_F(ThreadTest, TerminationUnwindsThroughProtectedCalls) {
   ASSERT_TRUE(Run("reached = 0 function npc:run() pcall(wait, 100) reached = 1 end"));
   LuaThreadHandle handle = Kick("run", 50, 1, 1);

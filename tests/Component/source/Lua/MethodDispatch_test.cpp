@@ -367,6 +367,41 @@ TEST_F(SelfLookupTest, EveryCallReachesTheRecordItsTableCarriesNow) {
   }
 }
 
+// A script method remembers the table of its last call as a native one
+// does: a repeated self answers from it, anything else is looked at again.
+TEST_F(SelfLookupTest, AScriptMethodReachesTheRecordItsTableCarriesNow) {
+  ASSERT_TRUE(Run("function calc:seven() return 7 end g = calc.seven"));
+  errors->events.clear();
+  struct Case {
+    const char* name;
+    const char* setup;
+    const char* self;
+    const char* expected;
+  };
+  // Each case runs on the state the earlier ones left.
+  const Case cases[] = {
+      {"its own control", "", "calc", "1:7"},
+      {"the same table again", "", "calc", "1:7"},
+      {"another control", "", "calc2", "1:7"},
+      {"a plain table", "", "{}", "0:nil ClassAsSelf:calc:seven"},
+      {"a number", "", "5", "0:nil MissingSelf:calc:seven"},
+      {"a control again", "", "calc2", "1:7"},
+      {"the remembered table's cell removed raw", "rawset(calc2, key, nil)", "calc2",
+       "0:nil ClassAsSelf:calc:seven"},
+      {"a plain table given a control's cell", "plain = {} g(plain) rawset(plain, key, rawget(calc, key))",
+       "plain", "1:7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Run(c.setup));
+    errors->events.clear();
+    ASSERT_TRUE(Run(std::string("local a = {g(") + c.self + ")} out = #a .. ':' .. tostring(a[1])"));
+    std::string answer = Text("out");
+    for (const std::string& event : errors->events) answer += " " + event;
+    EXPECT_EQ(answer, c.expected);
+  }
+}
+
 // A released control's table that scripts let go of is collected with its
 // cell, and new tables may take its address: a method that last saw it
 // must not answer for them with the freed cell.

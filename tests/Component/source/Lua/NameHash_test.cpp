@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Component::Lua::GameEngine::name_hash_test {
 
@@ -71,6 +72,30 @@ TEST(NameHash, EqualsPublishedMurmurOverReversedBytes) {
     EXPECT_EQ(NameHash(text.data(), static_cast<std::uint32_t>(text.size()), c.seed),
               ReferenceOverReversed(text, c.seed))
         << text;
+  }
+}
+
+// Every length up to 64 at every alignment of the first byte, over bytes
+// that use all 8 bits, against the published form over a reversed copy.
+TEST(NameHash, EqualsThePublishedFormOverEveryShortLengthAndAlignment) {
+  constexpr std::size_t kLongest = 64;
+  constexpr std::size_t kAlignments = 8;
+  std::vector<unsigned char> storage(kLongest + kAlignments);
+  std::uint32_t state = 0x12345678u;
+  for (unsigned char& byte : storage) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<unsigned char>(state >> 24);
+  }
+  const std::uint32_t seeds[] = {0u, 1u, 0x9747b28cu, 0xFFFFFFFFu};
+  for (std::size_t length = 0; length <= kLongest; ++length) {
+    for (std::size_t offset = 0; offset < kAlignments; ++offset) {
+      const std::string text(reinterpret_cast<const char*>(storage.data() + offset), length);
+      for (const std::uint32_t seed : seeds) {
+        ASSERT_EQ(NameHash(storage.data() + offset, static_cast<std::uint32_t>(length), seed),
+                  ReferenceOverReversed(text, seed))
+            << "length " << length << " offset " << offset << " seed " << seed;
+      }
+    }
   }
 }
 

@@ -91,6 +91,68 @@ TEST(StringPool, CollidingTextsStayTwoNamesAndAreReportedOnce) {
   EXPECT_EQ(pool.GetEntryCount(), 1u);
 }
 
+// When the entry that answered for a shared hash goes, a later text with
+// that hash is still told as a collision, against the text that stayed.
+TEST(StringPool, ACollisionIsToldAfterTheFirstTextOfTheHashWent) {
+  StringPool pool;
+  RecordingListener listener;
+  pool.SetCollisionListener(&listener);
+  InternedString a = pool.Intern(kCollidingA);
+  InternedString b = pool.Intern(kCollidingB);
+  a.Release();
+  InternedString again = pool.Intern(kCollidingA);
+  EXPECT_NE(again, b);
+  EXPECT_EQ(pool.GetCollisionCount(), 2u);
+  ASSERT_EQ(listener.reports.size(), 2u);
+  EXPECT_EQ(listener.reports[1], std::string(kCollidingB) + "|" + kCollidingA);
+  // With both gone the hash is free again.
+  again.Release();
+  b.Release();
+  InternedString alone = pool.Intern(kCollidingB);
+  EXPECT_EQ(pool.GetCollisionCount(), 2u);
+  EXPECT_EQ(pool.GetEntryCount(), 1u);
+}
+
+// Texts of every length up to 64 (the word compares of short names and the
+// general compare of the rest), each with variants that differ from it in
+// one byte or in length only: every text is its own name, found again as
+// that name, and the table empties when released in an order unlike the
+// order of interning.
+TEST(StringPool, EveryShortLengthFindsItsOwnEntry) {
+  constexpr std::size_t kLongest = 64;
+  std::vector<std::string> texts;
+  for (std::size_t length = 1; length <= kLongest; ++length) {
+    std::string base;
+    for (std::size_t i = 0; i < length; ++i) base.push_back(static_cast<char>('a' + (i * 5 + 3) % 26));
+    texts.push_back(base);
+    for (std::size_t i = 0; i < length; ++i) {
+      std::string variant = base;
+      variant[i] = static_cast<char>(variant[i] ^ 0x20);
+      texts.push_back(variant);
+    }
+  }
+  StringPool pool;
+  std::vector<InternedString> held;
+  for (const std::string& text : texts) held.push_back(pool.Intern(Utf8String(text)));
+  ASSERT_EQ(pool.GetEntryCount(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Utf8String text(texts[i]);
+    const InternedString found = pool.Intern(text);
+    ASSERT_EQ(found, held[i]) << texts[i];
+    EXPECT_EQ(found.GetRefCount(), 2u) << texts[i];
+    EXPECT_EQ(found.GetHash(), NameHash(text)) << texts[i];
+    EXPECT_EQ(found.GetByteLength(), texts[i].size()) << texts[i];
+    EXPECT_STREQ(found.GetString().GetBuffer(), texts[i].c_str());
+  }
+  for (std::size_t step = 0; step < 7; ++step) {
+    for (std::size_t i = step; i < held.size(); i += 7) held[i].Release();
+    for (std::size_t i = step + 1; i < 7 && i < held.size(); ++i) {
+      ASSERT_EQ(pool.Intern(Utf8String(texts[i])), held[i]) << texts[i];
+    }
+  }
+  EXPECT_EQ(pool.GetEntryCount(), 0u);
+}
+
 TEST(StringPool, EndsWithCountsCharacters) {
   const struct {
     const char* text;
