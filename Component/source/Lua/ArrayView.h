@@ -63,15 +63,18 @@ class RowArrayView : public ArrayView<ValueVector> {
 class ArgumentStack {
  public:
   static constexpr int kFirstArgument = 2;
-  explicit ArgumentStack(LuaState state, int first = kFirstArgument) : state_(state), first_(first) {}
-  IntegerArrayView GetIntegerArray(int a) const { return IntegerArrayView(state_, first_ + a); }
-  ControlArrayView GetControlArray(int a) const { return ControlArrayView(state_, first_ + a); }
-  RowArrayView GetRowArray(int a) const { return RowArrayView(state_, first_ + a); }
-  LuaState GetState() const { return state_; }
+  explicit ArgumentStack(LuaState state, int first = kFirstArgument) : state_(state.Get()), first_(first) {}
+  // A plain pointer, so that every bound call makes and drops this view
+  // without a state holder's copy and destructor.
+  explicit ArgumentStack(lua_State* state, int first = kFirstArgument) : state_(state), first_(first) {}
+  IntegerArrayView GetIntegerArray(int a) const { return IntegerArrayView(GetState(), first_ + a); }
+  ControlArrayView GetControlArray(int a) const { return ControlArrayView(GetState(), first_ + a); }
+  RowArrayView GetRowArray(int a) const { return RowArrayView(GetState(), first_ + a); }
+  LuaState GetState() const { return LuaState(state_); }
   int GetFirst() const { return first_; }
 
  private:
-  LuaState state_;
+  lua_State* state_;
   int first_;
 };
 

@@ -40,6 +40,9 @@ class CallNamesRef {
   }
   CallNamesRef(CallNamesRef&& other) noexcept : names_(std::exchange(other.names_, nullptr)) {}
   CallNamesRef& operator=(const CallNamesRef& other) {
+    // A thread that calls one method again and again keeps being given the
+    // block it holds: nothing to count then.
+    if (names_ == other.names_) return *this;
     CallNames* const previous = names_;
     names_ = other.names_;
     if (names_) ++names_->holders;
@@ -93,6 +96,10 @@ struct CallRecord {
   };
   static constexpr std::size_t kHoldsReserved = 32;
 
+  CallRecord() = default;
+  CallRecord(ControlInstance* controlIn, const CallNamesRef& namesIn, std::int32_t lineIn)
+      : control(controlIn), names(namesIn), line(lineIn) {}
+
   const InternedString& GetClassName() const { return names.ClassName(); }
   const InternedString& GetMethodName() const { return names.MethodName(); }
   const InternedString& GetQualifiedName() const { return names.QualifiedName(); }
@@ -123,10 +130,7 @@ class CallRecordStack {
             const InternedString& qualifiedName, std::int32_t line);
   // The same with names shared by every call of one method (no copies).
   void Push(ControlInstance* control, const CallNamesRef& names, std::int32_t line) {
-    CallRecord& record = records_.emplace_back();
-    record.control = control;
-    record.names = names;
-    record.line = line;
+    records_.emplace_back(control, names, line);
   }
   void Pop() {
     if (records_.empty()) return;

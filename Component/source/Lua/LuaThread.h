@@ -122,7 +122,7 @@ class LuaThread {
   // PushCall and EndCall of a bound call, whose common case is compiled
   // into the dispatcher; the caller makes the thread the manager's current
   // one after entering.
-  void EnterBoundCall(ControlInstance* control, const CallNamesRef& names) {
+  [[gnu::always_inline]] void EnterBoundCall(ControlInstance* control, const CallNamesRef& names) {
     if (notifyControl_ && calls_.IsEmpty()) {
       PushCall(control, names, 0);
       return;

@@ -42,49 +42,50 @@ void PushFailure(lua_State* L, const InternedString& fullName, const char* text)
   lua_pushfstring(L, "%s: %s", fullName.GetString().GetBuffer(), text ? text : "native exception");
 }
 
-// Lends a method's value lists to one call and gives them back cleared
-// (capacity kept), also when the call leaves by an exception.
-class ScratchLease {
+// Marks a method's value lists in use for one call and gives them back
+// cleared (capacity kept), also when the call leaves by an exception.
+class ListsInUse {
  public:
-  explicit ScratchLease(CallScratch& own) : lists_(&own) {
-    if (lists_->busy) {
-      nested_ = std::make_unique<CallScratch>();
-      lists_ = nested_.get();
-    }
-    lists_->busy = true;
+  explicit ListsInUse(CallScratch& lists) : lists_(lists) { lists_.busy = true; }
+  ListsInUse(const ListsInUse&) = delete;
+  ListsInUse& operator=(const ListsInUse&) = delete;
+  ~ListsInUse() {
+    lists_.arguments.clear();
+    lists_.results.clear();
+    lists_.busy = false;
   }
-  ScratchLease(const ScratchLease&) = delete;
-  ScratchLease& operator=(const ScratchLease&) = delete;
-  ~ScratchLease() {
-    lists_->arguments.clear();
-    lists_->results.clear();
-    lists_->busy = false;
-  }
-  CallScratch& Lists() const { return *lists_; }
 
  private:
-  CallScratch* lists_;
-  std::unique_ptr<CallScratch> nested_;
+  CallScratch& lists_;
 };
 
-// The bodies of ReadArguments and PushResults, compiled into Invoke.
-[[gnu::always_inline]] inline void ReadDeclaredArguments(const MethodDescriptor& method, LuaState& state,
+// Grows a kept list only when its capacity is short of what a call needs.
+[[gnu::always_inline]] inline void ReserveKept(ValueVector& list, std::size_t count) {
+  if (list.capacity() < count) list.reserve(count);
+}
+
+// The bodies of ReadArguments and PushResults, compiled into Invoke. The
+// argument list comes empty.
+[[gnu::always_inline]] inline void ReadDeclaredArguments(const MethodDescriptor& method, lua_State* L,
                                                          int top, ValueVector& out, ErrorHandler& errors) {
-  out.clear();
-  out.reserve(2 * std::max(method.argumentTypes.size(), static_cast<std::size_t>(top > 0 ? top : 0)));
-  const int index =
-      ReadArgumentListInline(state, method.argumentTypes, ArgumentStack::kFirstArgument, top, out);
+  // The lists are made with room for twice the values of a call with the
+  // declared arguments (self and those); a call that brings more values
+  // needs twice its own count.
+  if (top > method.GetDeclaredTop()) [[unlikely]]
+    ReserveKept(out, 2 * static_cast<std::size_t>(top));
+  const int index = ReadArgumentListInline(L, method.argumentTypes, ArgumentStack::kFirstArgument, top, out);
   if (top >= index) {
     errors.ReportTooManyArguments(method.fullName.GetString(), top - index + 1);
     throw Exception(Utf8String());
   }
 }
 
-[[gnu::always_inline]] inline int PushDeclaredResults(const MethodDescriptor& method, LuaState& state,
+[[gnu::always_inline]] inline int PushDeclaredResults(const MethodDescriptor& method, lua_State* L,
                                                       const ValueVector& results, ErrorHandler& errors) {
   std::size_t valueIndex = 0;
-  const int pushed = PushResultListInline(state, method.resultTypes, results, valueIndex);
-  if (valueIndex < results.size()) {
+  const std::size_t count = results.size();
+  const int pushed = PushResultListInline(L, method.resultTypes, results, count, valueIndex);
+  if (valueIndex < count) {
     errors.ReportTooManyResults(method.fullName.GetString(), pushed + 1);
     throw Exception(Utf8String());
   }
@@ -93,32 +94,58 @@ class ScratchLease {
 
 }  // namespace
 
-[[gnu::always_inline]] inline int MethodDescriptor::Run(LuaState& state, LuaGameEngineImpl& engine,
-                                                        ControlInstance* record, LuaThread* thread, int top) {
-  ErrorHandler& errors = engine.GetErrorHandler();
-  const ScratchLease lease(scratch_);
-  ValueVector& arguments = lease.Lists().arguments;
-  ValueVector& results = lease.Lists().results;
-  ReadDeclaredArguments(*this, state, top, arguments, errors);
-  results.reserve(2 * resultTypes.size());
+[[gnu::always_inline]] inline int MethodDescriptor::RunWith(CallScratch& lists, lua_State* L,
+                                                            LuaGameEngineImpl& engine,
+                                                            ControlInstance* record, LuaThread* thread,
+                                                            int top) {
+  const ListsInUse inUse(lists);
+  ValueVector& arguments = lists.arguments;
+  ValueVector& results = lists.results;
+  ReadDeclaredArguments(*this, L, top, arguments, engine.GetErrorHandler());
   {
-    const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
-                                       &arguments, state, &argumentTypes, &results);
+    const ExecuteParameters parameters(LuaGameEngine(&engine), CurrentThread(thread, &engine),
+                                       record->GetIndex(), &arguments, L, &argumentTypes, &results);
     try {
       holder->Execute(record->GetObject(), parameters);
     } catch (const Functor::ExecuteException&) {
-      errors.ReportWrongSelfClass(fullName.GetString());
+      engine.GetErrorHandler().ReportWrongSelfClass(fullName.GetString());
       return 0;
     }
   }
-  if (thread && thread->IsWaiting()) {
-    // The resumption pushes the results by these types.
-    thread->SetWaitResultTypes(resultTypes);
-    return kWait;
+  if (thread) {
+    if (thread->IsWaiting()) {
+      // The resumption pushes the results by these types.
+      thread->SetWaitResultTypes(resultTypes);
+      return kWait;
+    }
+    // A tentative control that released itself has no results to give.
+    if (thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
   }
-  // A tentative control that released itself has no results to give.
-  if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
-  return PushDeclaredResults(*this, state, results, errors);
+  return PushDeclaredResults(*this, L, results, engine.GetErrorHandler());
+}
+
+[[gnu::always_inline]] inline int MethodDescriptor::Run(lua_State* L, LuaGameEngineImpl& engine,
+                                                        ControlInstance* record, LuaThread* thread, int top) {
+  if (!scratch_.busy) [[likely]]
+    return RunWith(scratch_, L, engine, record, thread, top);
+  return RunNested(L, engine, record, thread, top);
+}
+
+int MethodDescriptor::RunNested(lua_State* L, LuaGameEngineImpl& engine, ControlInstance* record,
+                                LuaThread* thread, int top) {
+  CallScratch own;
+  ReserveLists(own);
+  return RunWith(own, L, engine, record, thread, top);
+}
+
+void MethodDescriptor::ReserveLists(CallScratch& lists) const {
+  lists.arguments.reserve(2 * (argumentTypes.size() + 1));
+  lists.results.reserve(2 * resultTypes.size());
+}
+
+void MethodDescriptor::ReserveLists() {
+  declaredTop_ = static_cast<int>(argumentTypes.size()) + 1;
+  ReserveLists(scratch_);
 }
 
 namespace {
@@ -134,7 +161,6 @@ struct DispatchOutcome {
 // address-taken local, whose guard bytes a jump out of the frame would
 // leave behind on the fiber's stack).
 DispatchOutcome Dispatch(lua_State* L) {
-  LuaState state(L);
   auto* const* slot = static_cast<MethodDescriptor* const*>(lua_touserdata(L, lua_upvalueindex(1)));
   MethodDescriptor* descriptor = slot ? *slot : nullptr;
   LuaGameEngineImpl* engine = descriptor ? descriptor->engine : nullptr;
@@ -152,7 +178,7 @@ DispatchOutcome Dispatch(lua_State* L) {
   }
   LuaThreadManager* manager = engine->GetThreadManager();
   LuaThread* previous = manager->GetCurrentThread();
-  LuaThread* thread = manager->FindThread(state);
+  LuaThread* thread = manager->FindThread(LuaState(L));
   if (thread) {
     thread->EnterBoundCall(record, descriptor->callNames);
     manager->SetCurrentThread(thread);
@@ -160,7 +186,7 @@ DispatchOutcome Dispatch(lua_State* L) {
   const int top = lua_gettop(L);
   ErrorHandler& errors = engine->GetErrorHandler();
   try {
-    const int n = descriptor->Run(state, *engine, record, thread, top);
+    const int n = descriptor->Run(L, *engine, record, thread, top);
     if (n == MethodDescriptor::kWait && thread) {
       manager->SetCurrentThread(previous);
       return {kWaitOutcome, thread};
@@ -253,15 +279,17 @@ ControlCell* MethodDescriptor::CellOfSelf(lua_State* L, LuaGameEngineImpl& engin
 
 int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record,
                              LuaThread* thread, int top) {
-  return Run(state, engine, record, thread, top);
+  return Run(state.Get(), engine, record, thread, top);
 }
 
 void MethodDescriptor::ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const {
-  ReadDeclaredArguments(*this, state, lua_gettop(state.Get()), out, errors);
+  out.clear();
+  ReserveKept(out, 2 * (argumentTypes.size() + 1));
+  ReadDeclaredArguments(*this, state.Get(), lua_gettop(state.Get()), out, errors);
 }
 
 int MethodDescriptor::PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const {
-  return PushDeclaredResults(*this, state, results, errors);
+  return PushDeclaredResults(*this, state.Get(), results, errors);
 }
 
 int MethodClosure(lua_State* L) {
@@ -309,6 +337,7 @@ void AddMethod(const RegistrationContext& context, const char* name,
   descriptor->holder = std::move(holder);
   descriptor->argumentTypes = arguments;
   descriptor->resultTypes = results;
+  descriptor->ReserveLists();
   descriptor->className = instance->GetName();
   descriptor->methodName = engine->Intern(Utf8String(name));
   Utf8String full = instance->GetName().GetString();

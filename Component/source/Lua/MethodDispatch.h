@@ -30,7 +30,7 @@ class LuaGameEngineImpl;
 // Reads a bound call's arguments by their declared types (for methods that
 // read the stack themselves).
 struct TypedArgumentReader {
-  LuaState state;
+  lua_State* state;
   int first;
   const ParameterTypeList* types;
   bool flag = false;
@@ -41,7 +41,7 @@ struct TypedArgumentReader {
 class ExecuteParameters {
  public:
   ExecuteParameters(LuaGameEngine engineIn, const CurrentThread& threadIn, IndividualIndex indexIn,
-                    const ValueVector* argumentsIn, LuaState state, const ParameterTypeList* types,
+                    const ValueVector* argumentsIn, lua_State* state, const ParameterTypeList* types,
                     ValueVector* resultsIn)
       : engine(engineIn),
         thread(threadIn),
@@ -77,14 +77,22 @@ class MemberFunctionHolder final : public FunctionHolderInterface {
  public:
   explicit MemberFunctionHolder(Method method) : method_(method) {}
   void Execute(LuaObject* object, const ExecuteParameters& parameters) override {
-    // The exact class is the common case and needs no walk of the bases.
-    Class* typed = object && typeid(*object) == typeid(Class) ? static_cast<Class*>(object)
-                                                              : dynamic_cast<Class*>(object);
+    // The exact class is the common case and needs no walk of the bases;
+    // the call is then the member's own. The same type description is the
+    // same class; another one (a copy in another library, a derived class)
+    // is left to the cast.
+    if (object && &typeid(*object) == &typeid(Class)) [[likely]]
+      return (static_cast<Class*>(object)->*method_)(parameters);
+    ExecuteConverted(object, parameters);
+  }
+
+ private:
+  [[gnu::noinline]] void ExecuteConverted(LuaObject* object, const ExecuteParameters& parameters) {
+    Class* typed = dynamic_cast<Class*>(object);
     if (!typed) throw ExecuteException();
     (typed->*method_)(parameters);
   }
 
- private:
   Method method_;
 };
 
@@ -141,9 +149,14 @@ class MethodDescriptor {
   // leave to the caller.
   int Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread, int top);
   // The body of Invoke, compiled into the dispatcher (defined with it).
-  inline int Run(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread,
+  inline int Run(lua_State* L, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread,
                  int top);
   void ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const;
+  // Gives the kept value lists room for twice the declared counts; called
+  // once the types are set.
+  void ReserveLists();
+  // The stack top of a call with the declared arguments (self and those).
+  int GetDeclaredTop() const { return declaredTop_; }
   int PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const;
   // The cell of the control table at stack index 1 (null for a table that
   // carries none); isTable is false, and null answered, for a value that
@@ -151,10 +164,18 @@ class MethodDescriptor {
   ControlCell* CellOfSelf(lua_State* L, LuaGameEngineImpl& engine, bool& isTable);
 
  private:
+  // Run on the given value lists, which are empty and not in use.
+  inline int RunWith(CallScratch& lists, lua_State* L, LuaGameEngineImpl& engine, ControlInstance* record,
+                     LuaThread* thread, int top);
+  void ReserveLists(CallScratch& lists) const;
+  // Run for a call made while another call of this method is in progress.
+  int RunNested(lua_State* L, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread, int top);
+
   // The lists of the call in progress: a call allocates nothing once they
   // have grown; a nested call of the same method makes lists of its own.
   CallScratch scratch_;
   RememberedSelf self_;
+  int declaredTop_ = 1;
 };
 
 // What a method a script assigned to a control table carries.

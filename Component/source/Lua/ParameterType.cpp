@@ -771,12 +771,12 @@ int ReadArgumentList(LuaState& state, const ParameterTypeList& types, int first,
 }
 
 int ReadArgumentList(LuaState& state, const ParameterTypeList& types, int first, int top, ValueVector& out) {
-  return ReadArgumentListInline(state, types, first, top, out);
+  return ReadArgumentListInline(state.Get(), types, first, top, out);
 }
 
 int PushResultList(LuaState& state, const ParameterTypeList& types, const ValueVector& values,
                    std::size_t& valueIndex) {
-  return PushResultListInline(state, types, values, valueIndex);
+  return PushResultListInline(state.Get(), types, values, valueIndex);
 }
 
 void ParameterType::ReadValue(LuaState& state, int& index, ValueVector& out) const {

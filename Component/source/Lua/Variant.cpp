@@ -142,6 +142,10 @@ const Variant& ArgumentList::Expect(std::size_t n, VariantKind kind, const char*
   return value;
 }
 
+void ArgumentList::ThrowWrongKind(std::size_t n, const char* typeName) {
+  ThrowValueListGetValueException(Utf8String(typeName), static_cast<int>(n));
+}
+
 const Utf8String& ArgumentList::GetString(std::size_t n) const {
   return Expect(n, VariantKind::String, "string").GetString();
 }
@@ -150,6 +154,10 @@ LuaControlBase* ArgumentList::GetControl(std::size_t n) const {
 }
 IndividualIndex ArgumentList::GetIndex(std::size_t n) const {
   return Expect(n, VariantKind::Index, "IndividualIndex").GetIndex();
+}
+
+void ValueAppender::AppendGrowing(ValueVector& values, Variant&& value) {
+  values.push_back(std::move(value));
 }
 
 void ValueAppender::AppendString(ReturnValueList& list, const Utf8String& value) {

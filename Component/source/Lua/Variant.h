@@ -53,10 +53,11 @@ class Variant {
   explicit Variant(FloatValue v) : kind_(VariantKind::Float) { inline_.real = v.value; }
   explicit Variant(BooleanValue v) : kind_(VariantKind::Boolean) { inline_.boolean = v.value; }
 
-  // Only a string holds something to release: every other known kind ends
-  // without a call (an unknown kind still goes to Reset, which refuses it).
+  // Only a string holds something to release, and only a string has a
+  // payload (every way of making a value sets it with the kind), so one
+  // test ends every other value without a call.
   ~Variant() {
-    if (kind_ == VariantKind::String || (kind_ > VariantKind::Index && kind_ != VariantKind::Empty)) Reset();
+    if (payload_ != nullptr) Reset();
   }
 
   // The inline kinds are made in the header: every bound call makes some.
@@ -133,18 +134,26 @@ class ArgumentList {
   const Variant& Get(std::size_t n) const {
     return values_ != nullptr && n < values_->size() ? (*values_)[n] : EmptyValue();
   }
-  // The common case (the value is there and of the kind) in the header.
+  // The common case (the value is there and of the kind) in the header;
+  // the other one only throws, so a method that reads several values keeps
+  // none of them saved across a call.
   std::int64_t GetInteger(std::size_t n) const {
     const Variant* value = Find(n, VariantKind::Integer);
-    return value ? value->GetInteger() : Expect(n, VariantKind::Integer, "int").GetInteger();
+    if (!value) [[unlikely]]
+      ThrowWrongKind(n, "int");
+    return value->GetInteger();
   }
   double GetFloat(std::size_t n) const {
     const Variant* value = Find(n, VariantKind::Float);
-    return value ? value->GetFloat() : Expect(n, VariantKind::Float, "float").GetFloat();
+    if (!value) [[unlikely]]
+      ThrowWrongKind(n, "float");
+    return value->GetFloat();
   }
   bool GetBoolean(std::size_t n) const {
     const Variant* value = Find(n, VariantKind::Boolean);
-    return value ? value->GetBoolean() : Expect(n, VariantKind::Boolean, "bool").GetBoolean();
+    if (!value) [[unlikely]]
+      ThrowWrongKind(n, "bool");
+    return value->GetBoolean();
   }
   const Yorb::Misc::Utf8String& GetString(std::size_t n) const;
   LuaControlBase* GetControl(std::size_t n) const;
@@ -155,6 +164,7 @@ class ArgumentList {
     return values_ && n < values_->size() && (*values_)[n].GetKind() == kind ? &(*values_)[n] : nullptr;
   }
   const Variant& Expect(std::size_t n, VariantKind kind, const char* typeName) const;
+  [[noreturn]] static void ThrowWrongKind(std::size_t n, const char* typeName);
   static const Variant& EmptyValue();
   const ValueVector* values_;
 };
@@ -172,18 +182,31 @@ class ReturnValueList {
 // Appends values of the named kinds to a value list.
 class ValueAppender {
  public:
+  // A list with room takes the value in place; a full one grows out of line.
   static void AppendInteger(ReturnValueList& list, std::int64_t value) {
-    list.GetValues().emplace_back(Variant::IntegerValue{value});
+    ValueVector& values = list.GetValues();
+    if (values.size() == values.capacity()) [[unlikely]]
+      return AppendGrowing(values, Variant(Variant::IntegerValue{value}));
+    values.emplace_back(Variant::IntegerValue{value});
   }
   static void AppendFloat(ReturnValueList& list, double value) {
-    list.GetValues().emplace_back(Variant::FloatValue{value});
+    ValueVector& values = list.GetValues();
+    if (values.size() == values.capacity()) [[unlikely]]
+      return AppendGrowing(values, Variant(Variant::FloatValue{value}));
+    values.emplace_back(Variant::FloatValue{value});
   }
   static void AppendBoolean(ReturnValueList& list, bool value) {
-    list.GetValues().emplace_back(Variant::BooleanValue{value});
+    ValueVector& values = list.GetValues();
+    if (values.size() == values.capacity()) [[unlikely]]
+      return AppendGrowing(values, Variant(Variant::BooleanValue{value}));
+    values.emplace_back(Variant::BooleanValue{value});
   }
   static void AppendString(ReturnValueList& list, const Yorb::Misc::Utf8String& value);
   static void AppendNil(ReturnValueList& list);
   static void AppendControl(ReturnValueList& list, LuaControlBase* control);
+
+ private:
+  static void AppendGrowing(ValueVector& values, Variant&& value);
 };
 
 // Replaces the first occurrence of what in text by with; false (text

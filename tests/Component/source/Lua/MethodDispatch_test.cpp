@@ -43,6 +43,22 @@ class Calculator : public TestControl {
     AddMethod<Calculator>(context, "wait", &Calculator::Wait, {integer}, {integer});
     AddMethod<Calculator>(context, "tag", &Calculator::Tag, {}, {integer});
     AddMethod<Calculator>(context, "later", &Calculator::Later, {}, {});
+    AddMethod<Calculator>(context, "nest", &Calculator::Nest, {integer, integer}, {integer});
+  }
+  // nest(n, step): step plus, for n > 0, what the script function "descend"
+  // answers for n - 1 (it calls nest again, inside this call); the step is
+  // read after the inner call has ended, so it must still be this call's.
+  void Nest(const ExecuteParameters& p) {
+    const std::int64_t n = p.arguments.GetInteger(0);
+    std::int64_t inner = 0;
+    if (n > 0) {
+      FunctionCallValueList values({&ParameterType::IntegerType()}, {&ParameterType::IntegerType()});
+      values.arguments.push_back(Variant::Integer(n - 1));
+      CurrentThread thread = p.thread;
+      thread.CallFunction(this, Utf8String("descend"), values);
+      inner = values.results.empty() ? -1000 : values.results[0].GetInteger();
+    }
+    ValueAppender::AppendInteger(p.results, inner + p.arguments.GetInteger(1));
   }
   // Files a callback for the end of the calling script function.
   void Later(const ExecuteParameters& p) {
@@ -93,6 +109,10 @@ class Calculator : public TestControl {
     thread.Wait(new After(p.arguments.GetInteger(0) * 2));
   }
 };
+
+// Takes its methods from Calculator: its calls reach the members through
+// the holder's cast, not through its exact-class test.
+class DerivedCalculator : public Calculator {};
 
 class DispatchTest : public EngineTest {
  protected:
@@ -164,6 +184,9 @@ TEST_F(DispatchTest, FailuresAreReportedAndGiveNoValues) {
       {"self has no record", "calc.add({}, 1, 2)", "ClassAsSelf:calc:add"},
       {"missing string argument", "calc:label(1)", "ArgumentType:calc:label/2"},
       {"too many arguments", "calc:add(1, 2, 3)", "TooManyArguments:calc:add/1"},
+      {"more arguments than the lists were made for",
+       "calc:add(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20)",
+       "TooManyArguments:calc:add/18"},
       {"missing result an int cannot be nil for", "calc:half()", "MissingValue:calc:half/整数@2"},
       {"object of another class", "calc:foreign()", "WrongSelfClass:calc:foreign"},
   };
@@ -227,6 +250,67 @@ TEST_F(DispatchTest, BoundCallsLeaveTheirContextAsEndCallDoes) {
   ASSERT_TRUE(Run("calc:add(5, 6)"));
   EXPECT_EQ(calculator->ended, 1);
   EXPECT_EQ(main->GetCurrentFunction().GetString(), Utf8String("calc:add"));
+}
+
+// The holder calls a member of an object of its exact class directly and
+// casts any other; both must reach the same member with the same values.
+TEST_F(DispatchTest, DerivedObjectsReachTheMembersAsTheExactClassDoes) {
+  auto* derived = new DerivedCalculator;
+  derived->tag = 5;
+  engine.AddGlobalControl(Utf8String("derived"), derived);
+  calculator->tag = 5;
+  struct Case {
+    const char* call;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"add(40, 2)", "1:42"},
+      {"tag()", "1:5"},
+      {"label(1, 'x')", "1:x"},
+      {"foreign()", "0:nil WrongSelfClass"},
+      {"add(1, 2, 3)", "0:nil TooManyArguments"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    std::string answers[2];
+    const char* const selves[] = {"calc", "derived"};
+    for (int i = 0; i < 2; ++i) {
+      errors->events.clear();
+      ASSERT_TRUE(
+          Run(std::string("local r = {") + selves[i] + ":" + c.call + "} out = #r .. ':' .. tostring(r[1])"));
+      answers[i] = Text("out");
+      // The report without its method name, which differs.
+      for (const std::string& event : errors->events) answers[i] += " " + event.substr(0, event.find(':'));
+    }
+    EXPECT_EQ(answers[0], c.expected) << "exact class";
+    EXPECT_EQ(answers[1], c.expected) << "derived class";
+  }
+}
+
+// A call of a method made while another call of the same method is in
+// progress reads and pushes through lists of its own: the outer call's
+// arguments and results are untouched by the inner ones.
+TEST_F(DispatchTest, NestedCallsOfOneMethodKeepTheirOwnValues) {
+  ASSERT_TRUE(Run("function calc:descend(n) return self:nest(n, n + 1) end"));
+  struct Case {
+    const char* call;
+    double expected;
+  };
+  const Case cases[] = {
+      {"calc:nest(0, 7)", 7},
+      {"calc:nest(1, 100)", 101},
+      {"calc:nest(3, 100)", 106},
+      {"calc:nest(5, 1000)", 1000 + 5 * 6 / 2},
+  };
+  LuaThread* main = Impl().GetThreadManager()->GetMainThread();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    ASSERT_TRUE(Run(std::string("r = ") + c.call + " after = calc:add(20, 22)"));
+    EXPECT_EQ(Number("r"), c.expected);
+    EXPECT_EQ(Number("after"), 42);
+    EXPECT_EQ(main->GetCalls().GetDepth(), 0u);
+  }
+  EXPECT_TRUE(errors->events.empty());
 }
 
 TEST_F(DispatchTest, ResultTypesThatCannotBePushedAreRefused) {

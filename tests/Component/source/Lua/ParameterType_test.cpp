@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "Component/source/Lua/ArgumentLists.h"
 #include "Component/source/Lua/ArrayView.h"
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/ParameterType.h"
@@ -89,6 +92,46 @@ TEST_F(MarshalTest, RegistryHoldsTheFourteenTypesInOrder) {
   EXPECT_NE(
       &Parameter::RegisterStackOperator({&Type(ParameterIndex::Integer), &Type(ParameterIndex::String)}),
       &which);
+}
+
+// Every integer read truncates through TruncateToInt; its branch-free form
+// must answer what the range test answers: the low 32 bits of the value
+// truncated toward zero, 0 outside the 64-bit range and for NaN.
+TEST(TruncateToInt, MatchesTheRangeCheckedConversion) {
+  const auto reference = [](double n) {
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(n > -kLimit && n < kLimit)) return std::int32_t{0};
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(n)));
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double cases[] = {0.0,
+                          -0.0,
+                          2.5,
+                          -2.5,
+                          0.999,
+                          -0.999,
+                          2147483647.0,
+                          2147483648.0,
+                          -2147483648.0,
+                          -2147483649.0,
+                          4294967301.75,
+                          -4294967301.75,
+                          9223372036854774784.0,
+                          -9223372036854774784.0,
+                          9223372036854775808.0,
+                          -9223372036854775808.0,
+                          1e19,
+                          -1e19,
+                          1e300,
+                          -1e300,
+                          inf,
+                          -inf,
+                          std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::denorm_min()};
+  for (const double n : cases) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(TruncateToInt(n), reference(n));
+  }
 }
 
 TEST_F(MarshalTest, LuaValuesReadAsVariants) {

@@ -62,6 +62,40 @@ TEST(ValueAppender, AppendsEachKind) {
   for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i].GetKind(), kinds[i]) << i;
 }
 
+// A list with room takes a value in place, a full one grows first: both
+// must end with the same values.
+TEST(ValueAppender, FullAndRoomyListsTakeTheSameValues) {
+  struct Case {
+    const char* name;
+    void (*append)(ReturnValueList&);
+    VariantKind kind;
+  };
+  const Case cases[] = {
+      {"integer", [](ReturnValueList& l) { ValueAppender::AppendInteger(l, -7); }, VariantKind::Integer},
+      {"float", [](ReturnValueList& l) { ValueAppender::AppendFloat(l, 2.5); }, VariantKind::Float},
+      {"boolean", [](ReturnValueList& l) { ValueAppender::AppendBoolean(l, true); }, VariantKind::Boolean},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ValueVector full;
+    full.push_back(Variant::String(Utf8String("kept")));
+    full.shrink_to_fit();
+    ASSERT_EQ(full.size(), full.capacity());
+    ValueVector roomy;
+    roomy.reserve(4);
+    roomy.push_back(Variant::String(Utf8String("kept")));
+    for (ValueVector* values : {&full, &roomy}) {
+      ReturnValueList list(values);
+      c.append(list);
+      ASSERT_EQ(values->size(), 2u);
+      EXPECT_STREQ((*values)[0].GetString().GetBuffer(), "kept");
+      EXPECT_EQ((*values)[0].GetStringReferences(), 1u);
+      EXPECT_EQ((*values)[1].GetKind(), c.kind);
+    }
+    EXPECT_EQ(full[1].GetInteger(), roomy[1].GetInteger()) << "the same bits";
+  }
+}
+
 TEST(ReplaceFirstOccurrence, Cases) {
   struct Case {
     const char* text;
