@@ -6,10 +6,15 @@
 //   - applying the same tree as stored blocks, against `cp -r` of the files;
 //   - reading and checking the zlib patch (every chunk's CRC, data skipped),
 //     against zlib's crc32 over the file's bytes read with read().
-// CORVANE_PATCH_BENCH_MIB sets the zlib patch's size (default 200). Ends with
-// the ratios; run with --benchmark_repetitions=N (medians are used).
+// CORVANE_PATCH_BENCH_MIB sets the zlib patch's size (default 200);
+// CORVANE_PATCH_BENCH_DIR names a folder that keeps the trees and patches
+// between runs (made on the first run, reused after; the caller removes it).
+// Every run also reports "cpu_ms": processor time of the whole process and its
+// children (all threads, and `cp`) per iteration. Ends with the ratios; run
+// with --benchmark_repetitions=N (medians are used).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -57,27 +62,43 @@ struct BenchData {
   std::uint64_t treeBytes = 0;
   std::uint64_t zlibBytes = 0;
   bool ready = false;
+  bool keep = false;
 
   BenchData() {
-    const char* temp = std::getenv("TMPDIR");
-    std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/corvane_patch_bench_XXXXXX";
-    if (!::mkdtemp(pattern.data())) return;
-    folder = pattern;
+    const char* kept = std::getenv("CORVANE_PATCH_BENCH_DIR");
+    if (kept && *kept) {
+      keep = true;
+      folder = kept;
+      std::error_code ignored;
+      fs::create_directories(folder, ignored);
+    } else {
+      const char* temp = std::getenv("TMPDIR");
+      std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/corvane_patch_bench_XXXXXX";
+      if (!::mkdtemp(pattern.data())) return;
+      folder = pattern;
+    }
     tree = folder / "tree";
     zlibPatch = folder / "zlib.zdz";
     storedPatch = folder / "stored.zdz";
     pack = folder / "streams.pack";
-    const char* mib = std::getenv("CORVANE_PATCH_BENCH_MIB");
-    const std::uint64_t target = (mib ? std::strtoull(mib, nullptr, 10) : 200) * kMiB;
-    MakeTree(target);
-    Tools::Patch::TreePatchOptions options;
-    options.compression = 'Z';
-    std::string error;
-    if (!Tools::Patch::WriteTreePatch("", tree.string(), zlibPatch.string(), options, nullptr, &error))
-      return;
-    options.compression = 'N';
-    if (!Tools::Patch::WriteTreePatch("", tree.string(), storedPatch.string(), options, nullptr, &error))
-      return;
+    const fs::path stamp = folder / "made";
+    if (keep && fs::exists(stamp)) {
+      for (const auto& file : fs::recursive_directory_iterator(tree))
+        if (file.is_regular_file()) treeBytes += file.file_size();
+    } else {
+      const char* mib = std::getenv("CORVANE_PATCH_BENCH_MIB");
+      const std::uint64_t target = (mib ? std::strtoull(mib, nullptr, 10) : 200) * kMiB;
+      MakeTree(target);
+      Tools::Patch::TreePatchOptions options;
+      options.compression = 'Z';
+      std::string error;
+      if (!Tools::Patch::WriteTreePatch("", tree.string(), zlibPatch.string(), options, nullptr, &error))
+        return;
+      options.compression = 'N';
+      if (!Tools::Patch::WriteTreePatch("", tree.string(), storedPatch.string(), options, nullptr, &error))
+        return;
+      if (keep) std::ofstream(stamp) << "made\n";
+    }
     zlibBytes = fs::file_size(zlibPatch);
     ready = MakePack();
     std::fprintf(stderr,
@@ -87,7 +108,11 @@ struct BenchData {
   }
   ~BenchData() {
     std::error_code ignored;
-    if (!folder.empty()) fs::remove_all(folder, ignored);
+    if (keep) {
+      fs::remove_all(folder / "dest", ignored);
+    } else if (!folder.empty()) {
+      fs::remove_all(folder, ignored);
+    }
   }
 
   // Game-data-like content: runs of noise between repeated stretches, so that
@@ -162,6 +187,33 @@ void EmptyDestination() {
   fs::create_directories(Destination());
 }
 
+// Processor time of this process (all its threads) and of its waited-for
+// children, in milliseconds.
+double ProcessorMs() {
+  double total = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    struct rusage usage {};
+    ::getrusage(who, &usage);
+    total += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+             (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  }
+  return total;
+}
+
+// Adds up the processor time of the timed parts of a benchmark's iterations.
+class ProcessorClock {
+ public:
+  void Start() { started_ = ProcessorMs(); }
+  void Stop() { total_ += ProcessorMs() - started_; }
+  void Report(benchmark::State& state) const {
+    state.counters["cpu_ms"] = benchmark::Counter(total_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  double started_ = 0;
+  double total_ = 0;
+};
+
 bool RefuseApplyPass(const Component::Patch::ApplyCheckResult&, void*) {
   return false;
 }
@@ -172,15 +224,21 @@ void ApplyPatchFile(benchmark::State& state, const fs::path& patch, std::int32_t
     state.SkipWithError("no bench data");
     return;
   }
+  ProcessorClock clock;
   for (auto _ : state) {
     state.PauseTiming();
     EmptyDestination();
     state.ResumeTiming();
-    ZuDudezApply apply(Utf8String(patch.string()), Utf8String(Destination().string()), -1, -1);
-    apply.GetLog().SetSink([](const char*) {});
-    if (checkOnly) apply.OnCheckResult.Set(RefuseApplyPass);
-    if (apply.ApplyPatch(mode, nullptr) == checkOnly) state.SkipWithError("apply failed");
+    clock.Start();
+    {
+      ZuDudezApply apply(Utf8String(patch.string()), Utf8String(Destination().string()), -1, -1);
+      apply.GetLog().SetSink([](const char*) {});
+      if (checkOnly) apply.OnCheckResult.Set(RefuseApplyPass);
+      if (apply.ApplyPatch(mode, nullptr) == checkOnly) state.SkipWithError("apply failed");
+    }
+    clock.Stop();
   }
+  clock.Report(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
 }
 
@@ -222,10 +280,12 @@ void Peer_InflateAndWrite(benchmark::State& state) {
   }
   std::vector<std::uint8_t> in(kIoSize);
   std::vector<std::uint8_t> out(kIoSize);
+  ProcessorClock clock;
   for (auto _ : state) {
     state.PauseTiming();
     EmptyDestination();
     state.ResumeTiming();
+    clock.Start();
     const int pack = ::open(Data().pack.c_str(), O_RDONLY | O_CLOEXEC);
     for (const PackedFile& file : Data().packed) {
       const fs::path target = Destination() / file.path;
@@ -255,7 +315,9 @@ void Peer_InflateAndWrite(benchmark::State& state) {
       if (result != Z_STREAM_END) state.SkipWithError("inflate failed");
     }
     ::close(pack);
+    clock.Stop();
   }
+  clock.Report(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
 }
 
@@ -265,12 +327,16 @@ void Peer_CopyTree(benchmark::State& state) {
     return;
   }
   const std::string command = "cp -r '" + Data().tree.string() + "/.' '" + Destination().string() + "'";
+  ProcessorClock clock;
   for (auto _ : state) {
     state.PauseTiming();
     EmptyDestination();
     state.ResumeTiming();
+    clock.Start();
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+    clock.Stop();
   }
+  clock.Report(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
 }
 
@@ -279,10 +345,14 @@ void Patch_ReadAndCheck(benchmark::State& state) {
     state.SkipWithError("no bench data");
     return;
   }
+  ProcessorClock clock;
   for (auto _ : state) {
+    clock.Start();
     ZuDudezReader reader;
     if (!reader.Read(Utf8String(Data().zlibPatch.string()), nullptr)) state.SkipWithError("read failed");
+    clock.Stop();
   }
+  clock.Report(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().zlibBytes));
 }
 
@@ -292,7 +362,9 @@ void Peer_ReadCrc32(benchmark::State& state) {
     return;
   }
   std::vector<std::uint8_t> buffer(kIoSize);
+  ProcessorClock clock;
   for (auto _ : state) {
+    clock.Start();
     const int fd = ::open(Data().zlibPatch.c_str(), O_RDONLY | O_CLOEXEC);
     uLong crc = crc32(0, nullptr, 0);
     for (;;) {
@@ -302,7 +374,9 @@ void Peer_ReadCrc32(benchmark::State& state) {
     }
     ::close(fd);
     benchmark::DoNotOptimize(crc);
+    clock.Stop();
   }
+  clock.Report(state);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().zlibBytes));
 }
 
