@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -51,29 +52,34 @@ class ContentHasher {
 
  private:
   void HandOver();
-  // Hashes, on the caller's thread, the pieces the thread has not taken, or
-  // waits for the thread to finish them.
-  void Settle(std::unique_lock<std::mutex>& lock);
+  // Makes sure the sleeping thread runs.
+  void Wake();
+  // Leaves at most `allowed` pieces handed over: waits for the running
+  // thread, and once it sleeps hashes (hashLeft) or drops what it left, on
+  // the caller's thread.
+  void Drain(std::size_t allowed, bool hashLeft);
   void Run();
 
+  // Pieces [hashed_, handed_) are handed over; the piece at handed_ % kPieces
+  // is the one being filled. The caller moves handed_, the running thread
+  // hashed_, without the lock (one producer, one consumer); the lock guards
+  // only sleeping and waking, and the caller's own hashing while the thread
+  // sleeps. These words are sequentially consistent: the thread stores
+  // asleep_ then reads handed_, the caller stores handed_ then reads asleep_,
+  // so no wake is lost (likewise hashed_ and callerWaiting_).
+  std::atomic<std::size_t> hashed_{0};
+  std::atomic<std::size_t> handed_{0};
+  std::atomic<bool> asleep_{true};
+  std::atomic<bool> callerWaiting_{false};
   std::mutex mutex_;
   std::condition_variable workerWake_;
   std::condition_variable callerWake_;
-  // Pieces [hashed_, handed_) are handed over; the piece at handed_ % kPieces
-  // is the one being filled.
-  std::size_t hashed_ = 0;
-  std::size_t handed_ = 0;
   bool stop_ = false;
-  // The caller asked the thread to run and it has not yet gone back to sleep.
-  bool workerAwake_ = false;
-  // The thread hashes a piece outside the lock.
-  bool busy_ = false;
-  bool callerWaiting_ = false;
   std::array<std::vector<std::uint8_t>, kPieces> pieces_;
   std::array<std::size_t, kPieces> sizes_{};
   std::size_t filling_ = 0;
-  // Touched by the thread only for the piece it hashes (busy_), by the caller
-  // only under the lock while the thread is not busy.
+  // Touched by the thread only while it runs, by the caller only under the
+  // lock while the thread sleeps (or once the thread hashed all it was given).
   Yorb::Crypt::Sha1Context context_{};
   std::thread worker_;
 };
