@@ -5,7 +5,10 @@
 //     streams with zlib and writes the same files;
 //   - applying the same tree as stored blocks, against `cp -r` of the files;
 //   - reading and checking the zlib patch (every chunk's CRC, data skipped),
-//     against zlib's crc32 over the file's bytes read with read().
+//     against zlib's crc32 over the file's bytes read with read();
+//   - beside them, the checks the format asks of every new byte alone: the
+//     new files read with read(), CRC-32 and SHA-1 of each (the applier's own
+//     Crc32 and Sha1), which `cp -r` does not do.
 // CORVANE_PATCH_BENCH_MIB sets the zlib patch's size (default 200);
 // CORVANE_PATCH_BENCH_DIR names a folder that keeps the trees and patches
 // between runs (made on the first run, reused after; the caller removes it).
@@ -32,6 +35,8 @@
 #include "Component/source/Patch/ZuDudezReader.h"
 #include "bench/Misc/RatioSummary.h"
 #include "tools/Patch/TreePatch.h"
+#include "yorb/Crypt/Crc32.h"
+#include "yorb/Crypt/Sha1.h"
 
 namespace {
 
@@ -59,6 +64,7 @@ struct BenchData {
   fs::path storedPatch;
   fs::path pack;  // the zlib patch's streams back to back, for the peer
   std::vector<PackedFile> packed;
+  std::vector<fs::path> files;  // the tree's files, for the checking peer
   std::uint64_t treeBytes = 0;
   std::uint64_t zlibBytes = 0;
   bool ready = false;
@@ -100,6 +106,8 @@ struct BenchData {
       if (keep) std::ofstream(stamp) << "made\n";
     }
     zlibBytes = fs::file_size(zlibPatch);
+    for (const auto& file : fs::recursive_directory_iterator(tree))
+      if (file.is_regular_file()) files.push_back(file.path());
     ready = MakePack();
     std::fprintf(stderr,
                  "patch bench: %d files, %.1f MiB of files, zlib patch %.1f MiB, stored patch %.1f MiB\n",
@@ -340,6 +348,43 @@ void Peer_CopyTree(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
 }
 
+// What the format makes the applier do with every new byte besides writing
+// it: read it (from the patch), CRC-32 it (each chunk) and SHA-1 it (each
+// block's new digest). Here over the new files, with the applier's own
+// functions, in the applier's 64 KiB pieces.
+void Peer_ReadCrcSha1(benchmark::State& state) {
+  if (!Data().ready) {
+    state.SkipWithError("no bench data");
+    return;
+  }
+  std::vector<std::uint8_t> buffer(kIoSize);
+  ProcessorClock clock;
+  for (auto _ : state) {
+    clock.Start();
+    std::uint32_t crcs = 0;
+    for (const fs::path& path : Data().files) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      std::uint32_t crc = 0;
+      Yorb::Crypt::Sha1Context context;
+      Yorb::Crypt::Sha1::Reset(&context);
+      for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        crc = Yorb::Crypt::Crc32::Compute(crc, buffer.data(), static_cast<std::uint32_t>(got));
+        Yorb::Crypt::Sha1::Input(&context, buffer.data(), static_cast<std::uint32_t>(got));
+      }
+      ::close(fd);
+      std::uint8_t digest[20];
+      Yorb::Crypt::Sha1::Result(&context, digest);
+      crcs ^= crc ^ digest[0];
+    }
+    benchmark::DoNotOptimize(crcs);
+    clock.Stop();
+  }
+  clock.Report(state);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+}
+
 void Patch_ReadAndCheck(benchmark::State& state) {
   if (!Data().ready) {
     state.SkipWithError("no bench data");
@@ -387,6 +432,7 @@ BENCHMARK(Peer_InflateAndWrite)->Unit(benchmark::kMillisecond)->Iterations(2)->U
 BENCHMARK(Patch_ApplyStored)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ApplyStoredNoCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Peer_CopyTree)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Peer_ReadCrcSha1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ReadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Peer_ReadCrc32)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -406,6 +452,7 @@ int main(int argc, char** argv) {
   summary.PrintRatio("apply stored patch (apply only) / cp -r", "Patch_ApplyStoredNoCheck", "Peer_CopyTree");
   summary.PrintRatio("read and check the patch / read + crc32 (goal 1.2)", "Patch_ReadAndCheck",
                      "Peer_ReadCrc32");
+  summary.PrintRatio("read + CRC + SHA-1 of the new files / cp -r", "Peer_ReadCrcSha1", "Peer_CopyTree");
   benchmark::Shutdown();
   return 0;
 }
