@@ -222,32 +222,41 @@ class ProcessorClock {
   double total_ = 0;
 };
 
-bool RefuseApplyPass(const Component::Patch::ApplyCheckResult&, void*) {
-  return false;
-}
-
-void ApplyPatchFile(benchmark::State& state, const fs::path& patch, std::int32_t mode,
-                    bool checkOnly = false) {
+// Runs `body` once an iteration, timed, with the processor time beside it;
+// `fresh` empties the destination before each iteration, untimed.
+template <class Body>
+void RunTimed(benchmark::State& state, std::uint64_t bytes, bool fresh, Body body) {
   if (!Data().ready) {
     state.SkipWithError("no bench data");
     return;
   }
   ProcessorClock clock;
   for (auto _ : state) {
-    state.PauseTiming();
-    EmptyDestination();
-    state.ResumeTiming();
-    clock.Start();
-    {
-      ZuDudezApply apply(Utf8String(patch.string()), Utf8String(Destination().string()), -1, -1);
-      apply.GetLog().SetSink([](const char*) {});
-      if (checkOnly) apply.OnCheckResult.Set(RefuseApplyPass);
-      if (apply.ApplyPatch(mode, nullptr) == checkOnly) state.SkipWithError("apply failed");
+    if (fresh) {
+      state.PauseTiming();
+      EmptyDestination();
+      state.ResumeTiming();
     }
+    clock.Start();
+    body();
     clock.Stop();
   }
   clock.Report(state);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+bool RefuseApplyPass(const Component::Patch::ApplyCheckResult&, void*) {
+  return false;
+}
+
+void ApplyPatchFile(benchmark::State& state, const fs::path& patch, std::int32_t mode,
+                    bool checkOnly = false) {
+  RunTimed(state, Data().treeBytes, true, [&] {
+    ZuDudezApply apply(Utf8String(patch.string()), Utf8String(Destination().string()), -1, -1);
+    apply.GetLog().SetSink([](const char*) {});
+    if (checkOnly) apply.OnCheckResult.Set(RefuseApplyPass);
+    if (apply.ApplyPatch(mode, nullptr) == checkOnly) state.SkipWithError("apply failed");
+  });
 }
 
 void Patch_ApplyZlib(benchmark::State& state) {
@@ -282,18 +291,9 @@ bool WriteAllBytes(int fd, const std::uint8_t* bytes, std::size_t count) {
 
 // The limit: read each stream, inflate it with zlib, write the file.
 void Peer_InflateAndWrite(benchmark::State& state) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
   std::vector<std::uint8_t> in(kIoSize);
   std::vector<std::uint8_t> out(kIoSize);
-  ProcessorClock clock;
-  for (auto _ : state) {
-    state.PauseTiming();
-    EmptyDestination();
-    state.ResumeTiming();
-    clock.Start();
+  RunTimed(state, Data().treeBytes, true, [&] {
     const int pack = ::open(Data().pack.c_str(), O_RDONLY | O_CLOEXEC);
     for (const PackedFile& file : Data().packed) {
       const fs::path target = Destination() / file.path;
@@ -323,29 +323,14 @@ void Peer_InflateAndWrite(benchmark::State& state) {
       if (result != Z_STREAM_END) state.SkipWithError("inflate failed");
     }
     ::close(pack);
-    clock.Stop();
-  }
-  clock.Report(state);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+  });
 }
 
 void Peer_CopyTree(benchmark::State& state) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
   const std::string command = "cp -r '" + Data().tree.string() + "/.' '" + Destination().string() + "'";
-  ProcessorClock clock;
-  for (auto _ : state) {
-    state.PauseTiming();
-    EmptyDestination();
-    state.ResumeTiming();
-    clock.Start();
+  RunTimed(state, Data().treeBytes, true, [&] {
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-    clock.Stop();
-  }
-  clock.Report(state);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+  });
 }
 
 // What the format makes the applier do with every new byte besides writing
@@ -353,14 +338,8 @@ void Peer_CopyTree(benchmark::State& state) {
 // block's new digest). Here over the new files, with the applier's own
 // functions, in the applier's 64 KiB pieces.
 void Peer_ReadCrcSha1(benchmark::State& state) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
   std::vector<std::uint8_t> buffer(kIoSize);
-  ProcessorClock clock;
-  for (auto _ : state) {
-    clock.Start();
+  RunTimed(state, Data().treeBytes, false, [&] {
     std::uint32_t crcs = 0;
     for (const fs::path& path : Data().files) {
       const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -379,37 +358,19 @@ void Peer_ReadCrcSha1(benchmark::State& state) {
       crcs ^= crc ^ digest[0];
     }
     benchmark::DoNotOptimize(crcs);
-    clock.Stop();
-  }
-  clock.Report(state);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+  });
 }
 
 void Patch_ReadAndCheck(benchmark::State& state) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
-  ProcessorClock clock;
-  for (auto _ : state) {
-    clock.Start();
+  RunTimed(state, Data().zlibBytes, false, [&] {
     ZuDudezReader reader;
     if (!reader.Read(Utf8String(Data().zlibPatch.string()), nullptr)) state.SkipWithError("read failed");
-    clock.Stop();
-  }
-  clock.Report(state);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().zlibBytes));
+  });
 }
 
 void Peer_ReadCrc32(benchmark::State& state) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
   std::vector<std::uint8_t> buffer(kIoSize);
-  ProcessorClock clock;
-  for (auto _ : state) {
-    clock.Start();
+  RunTimed(state, Data().zlibBytes, false, [&] {
     const int fd = ::open(Data().zlibPatch.c_str(), O_RDONLY | O_CLOEXEC);
     uLong crc = crc32(0, nullptr, 0);
     for (;;) {
@@ -419,10 +380,7 @@ void Peer_ReadCrc32(benchmark::State& state) {
     }
     ::close(fd);
     benchmark::DoNotOptimize(crc);
-    clock.Stop();
-  }
-  clock.Report(state);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().zlibBytes));
+  });
 }
 
 BENCHMARK(Patch_ApplyZlib)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
