@@ -5,11 +5,19 @@
 //     streams with zlib and writes the same files;
 //   - applying the same tree as stored blocks, against `cp -r` of the files;
 //   - reading and checking the zlib patch (every chunk's CRC, data skipped),
-//     against zlib's crc32 over the file's bytes read with read().
-// CORVANE_PATCH_BENCH_MIB sets the zlib patch's size (default 200). Ends with
-// the ratios; run with --benchmark_repetitions=N (medians are used).
+//     against zlib's crc32 over the file's bytes read with read();
+//   - beside them, the checks the format asks of every new byte alone: the
+//     new files read with read(), CRC-32 and SHA-1 of each (the applier's own
+//     Crc32 and Sha1), which `cp -r` does not do.
+// CORVANE_PATCH_BENCH_MIB sets the zlib patch's size (default 200);
+// CORVANE_PATCH_BENCH_DIR names a folder that keeps the trees and patches
+// between runs (made on the first run, reused after; the caller removes it).
+// Every run also reports "cpu_ms": processor time of the whole process and its
+// children (all threads, and `cp`) per iteration. Ends with the ratios; run
+// with --benchmark_repetitions=N (medians are used).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -27,6 +35,8 @@
 #include "Component/source/Patch/ZuDudezReader.h"
 #include "bench/Misc/RatioSummary.h"
 #include "tools/Patch/TreePatch.h"
+#include "yorb/Crypt/Crc32.h"
+#include "yorb/Crypt/Sha1.h"
 
 namespace {
 
@@ -54,31 +64,50 @@ struct BenchData {
   fs::path storedPatch;
   fs::path pack;  // the zlib patch's streams back to back, for the peer
   std::vector<PackedFile> packed;
+  std::vector<fs::path> files;  // the tree's files, for the checking peer
   std::uint64_t treeBytes = 0;
   std::uint64_t zlibBytes = 0;
   bool ready = false;
+  bool keep = false;
 
   BenchData() {
-    const char* temp = std::getenv("TMPDIR");
-    std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/corvane_patch_bench_XXXXXX";
-    if (!::mkdtemp(pattern.data())) return;
-    folder = pattern;
+    const char* kept = std::getenv("CORVANE_PATCH_BENCH_DIR");
+    if (kept && *kept) {
+      keep = true;
+      folder = kept;
+      std::error_code ignored;
+      fs::create_directories(folder, ignored);
+    } else {
+      const char* temp = std::getenv("TMPDIR");
+      std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/corvane_patch_bench_XXXXXX";
+      if (!::mkdtemp(pattern.data())) return;
+      folder = pattern;
+    }
     tree = folder / "tree";
     zlibPatch = folder / "zlib.zdz";
     storedPatch = folder / "stored.zdz";
     pack = folder / "streams.pack";
-    const char* mib = std::getenv("CORVANE_PATCH_BENCH_MIB");
-    const std::uint64_t target = (mib ? std::strtoull(mib, nullptr, 10) : 200) * kMiB;
-    MakeTree(target);
-    Tools::Patch::TreePatchOptions options;
-    options.compression = 'Z';
-    std::string error;
-    if (!Tools::Patch::WriteTreePatch("", tree.string(), zlibPatch.string(), options, nullptr, &error))
-      return;
-    options.compression = 'N';
-    if (!Tools::Patch::WriteTreePatch("", tree.string(), storedPatch.string(), options, nullptr, &error))
-      return;
+    const fs::path stamp = folder / "made";
+    if (keep && fs::exists(stamp)) {
+      for (const auto& file : fs::recursive_directory_iterator(tree))
+        if (file.is_regular_file()) treeBytes += file.file_size();
+    } else {
+      const char* mib = std::getenv("CORVANE_PATCH_BENCH_MIB");
+      const std::uint64_t target = (mib ? std::strtoull(mib, nullptr, 10) : 200) * kMiB;
+      MakeTree(target);
+      Tools::Patch::TreePatchOptions options;
+      options.compression = 'Z';
+      std::string error;
+      if (!Tools::Patch::WriteTreePatch("", tree.string(), zlibPatch.string(), options, nullptr, &error))
+        return;
+      options.compression = 'N';
+      if (!Tools::Patch::WriteTreePatch("", tree.string(), storedPatch.string(), options, nullptr, &error))
+        return;
+      if (keep) std::ofstream(stamp) << "made\n";
+    }
     zlibBytes = fs::file_size(zlibPatch);
+    for (const auto& file : fs::recursive_directory_iterator(tree))
+      if (file.is_regular_file()) files.push_back(file.path());
     ready = MakePack();
     std::fprintf(stderr,
                  "patch bench: %d files, %.1f MiB of files, zlib patch %.1f MiB, stored patch %.1f MiB\n",
@@ -87,7 +116,11 @@ struct BenchData {
   }
   ~BenchData() {
     std::error_code ignored;
-    if (!folder.empty()) fs::remove_all(folder, ignored);
+    if (keep) {
+      fs::remove_all(folder / "dest", ignored);
+    } else if (!folder.empty()) {
+      fs::remove_all(folder, ignored);
+    }
   }
 
   // Game-data-like content: runs of noise between repeated stretches, so that
@@ -162,26 +195,68 @@ void EmptyDestination() {
   fs::create_directories(Destination());
 }
 
+// Processor time of this process (all its threads) and of its waited-for
+// children, in milliseconds.
+double ProcessorMs() {
+  double total = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    struct rusage usage {};
+    ::getrusage(who, &usage);
+    total += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+             (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  }
+  return total;
+}
+
+// Adds up the processor time of the timed parts of a benchmark's iterations.
+class ProcessorClock {
+ public:
+  void Start() { started_ = ProcessorMs(); }
+  void Stop() { total_ += ProcessorMs() - started_; }
+  void Report(benchmark::State& state) const {
+    state.counters["cpu_ms"] = benchmark::Counter(total_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  double started_ = 0;
+  double total_ = 0;
+};
+
+// Runs `body` once an iteration, timed, with the processor time beside it;
+// `fresh` empties the destination before each iteration, untimed.
+template <class Body>
+void RunTimed(benchmark::State& state, std::uint64_t bytes, bool fresh, Body body) {
+  if (!Data().ready) {
+    state.SkipWithError("no bench data");
+    return;
+  }
+  ProcessorClock clock;
+  for (auto _ : state) {
+    if (fresh) {
+      state.PauseTiming();
+      EmptyDestination();
+      state.ResumeTiming();
+    }
+    clock.Start();
+    body();
+    clock.Stop();
+  }
+  clock.Report(state);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
 bool RefuseApplyPass(const Component::Patch::ApplyCheckResult&, void*) {
   return false;
 }
 
 void ApplyPatchFile(benchmark::State& state, const fs::path& patch, std::int32_t mode,
                     bool checkOnly = false) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    EmptyDestination();
-    state.ResumeTiming();
+  RunTimed(state, Data().treeBytes, true, [&] {
     ZuDudezApply apply(Utf8String(patch.string()), Utf8String(Destination().string()), -1, -1);
     apply.GetLog().SetSink([](const char*) {});
     if (checkOnly) apply.OnCheckResult.Set(RefuseApplyPass);
     if (apply.ApplyPatch(mode, nullptr) == checkOnly) state.SkipWithError("apply failed");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+  });
 }
 
 void Patch_ApplyZlib(benchmark::State& state) {
@@ -216,16 +291,9 @@ bool WriteAllBytes(int fd, const std::uint8_t* bytes, std::size_t count) {
 
 // The limit: read each stream, inflate it with zlib, write the file.
 void Peer_InflateAndWrite(benchmark::State& state) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
   std::vector<std::uint8_t> in(kIoSize);
   std::vector<std::uint8_t> out(kIoSize);
-  for (auto _ : state) {
-    state.PauseTiming();
-    EmptyDestination();
-    state.ResumeTiming();
+  RunTimed(state, Data().treeBytes, true, [&] {
     const int pack = ::open(Data().pack.c_str(), O_RDONLY | O_CLOEXEC);
     for (const PackedFile& file : Data().packed) {
       const fs::path target = Destination() / file.path;
@@ -255,44 +323,54 @@ void Peer_InflateAndWrite(benchmark::State& state) {
       if (result != Z_STREAM_END) state.SkipWithError("inflate failed");
     }
     ::close(pack);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+  });
 }
 
 void Peer_CopyTree(benchmark::State& state) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
   const std::string command = "cp -r '" + Data().tree.string() + "/.' '" + Destination().string() + "'";
-  for (auto _ : state) {
-    state.PauseTiming();
-    EmptyDestination();
-    state.ResumeTiming();
+  RunTimed(state, Data().treeBytes, true, [&] {
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+  });
+}
+
+// What the format makes the applier do with every new byte besides writing
+// it: read it (from the patch), CRC-32 it (each chunk) and SHA-1 it (each
+// block's new digest). Here over the new files, with the applier's own
+// functions, in the applier's 64 KiB pieces.
+void Peer_ReadCrcSha1(benchmark::State& state) {
+  std::vector<std::uint8_t> buffer(kIoSize);
+  RunTimed(state, Data().treeBytes, false, [&] {
+    std::uint32_t crcs = 0;
+    for (const fs::path& path : Data().files) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      std::uint32_t crc = 0;
+      Yorb::Crypt::Sha1Context context;
+      Yorb::Crypt::Sha1::Reset(&context);
+      for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        crc = Yorb::Crypt::Crc32::Compute(crc, buffer.data(), static_cast<std::uint32_t>(got));
+        Yorb::Crypt::Sha1::Input(&context, buffer.data(), static_cast<std::uint32_t>(got));
+      }
+      ::close(fd);
+      std::uint8_t digest[20];
+      Yorb::Crypt::Sha1::Result(&context, digest);
+      crcs ^= crc ^ digest[0];
+    }
+    benchmark::DoNotOptimize(crcs);
+  });
 }
 
 void Patch_ReadAndCheck(benchmark::State& state) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
-  for (auto _ : state) {
+  RunTimed(state, Data().zlibBytes, false, [&] {
     ZuDudezReader reader;
     if (!reader.Read(Utf8String(Data().zlibPatch.string()), nullptr)) state.SkipWithError("read failed");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().zlibBytes));
+  });
 }
 
 void Peer_ReadCrc32(benchmark::State& state) {
-  if (!Data().ready) {
-    state.SkipWithError("no bench data");
-    return;
-  }
   std::vector<std::uint8_t> buffer(kIoSize);
-  for (auto _ : state) {
+  RunTimed(state, Data().zlibBytes, false, [&] {
     const int fd = ::open(Data().zlibPatch.c_str(), O_RDONLY | O_CLOEXEC);
     uLong crc = crc32(0, nullptr, 0);
     for (;;) {
@@ -302,8 +380,7 @@ void Peer_ReadCrc32(benchmark::State& state) {
     }
     ::close(fd);
     benchmark::DoNotOptimize(crc);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().zlibBytes));
+  });
 }
 
 BENCHMARK(Patch_ApplyZlib)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -313,6 +390,7 @@ BENCHMARK(Peer_InflateAndWrite)->Unit(benchmark::kMillisecond)->Iterations(2)->U
 BENCHMARK(Patch_ApplyStored)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ApplyStoredNoCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Peer_CopyTree)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Peer_ReadCrcSha1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ReadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Peer_ReadCrc32)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -332,6 +410,7 @@ int main(int argc, char** argv) {
   summary.PrintRatio("apply stored patch (apply only) / cp -r", "Patch_ApplyStoredNoCheck", "Peer_CopyTree");
   summary.PrintRatio("read and check the patch / read + crc32 (goal 1.2)", "Patch_ReadAndCheck",
                      "Peer_ReadCrc32");
+  summary.PrintRatio("read + CRC + SHA-1 of the new files / cp -r", "Peer_ReadCrcSha1", "Peer_CopyTree");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,6 @@
 #include "yorb/Crypt/Crc32.h"
 
-#include <zlib.h>
+#include "yorb/Crypt/Crc32Blocks.h"
 
 namespace Yorb::Crypt {
 
@@ -13,7 +13,8 @@ void Crc32::Update(const void* bytes, std::uint32_t length) {
 }
 
 std::uint32_t Crc32::Compute(std::uint32_t crc, const void* bytes, std::uint32_t length) {
-  return static_cast<std::uint32_t>(::crc32(crc, static_cast<const Bytef*>(bytes), length));
+  static const Crc32Blocks::Function compute = Crc32Blocks::Best();
+  return compute(crc, static_cast<const std::uint8_t*>(bytes), length);
 }
 
 std::uint32_t Crc32::ComputeChecked(std::uint32_t crc, const void* bytes, std::uint32_t length) {

@@ -16,50 +16,88 @@ ContentHasher::~ContentHasher() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
+    asleep_ = false;
   }
-  changed_.notify_all();
+  workerWake_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 
-void ContentHasher::WaitIdle(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [this] { return hashed_ == handed_; });
+void ContentHasher::Wake() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!asleep_) return;
+    asleep_ = false;
+    if (!worker_.joinable()) {
+      worker_ = std::thread([this] { Run(); });
+      return;
+    }
+  }
+  workerWake_.notify_one();
+}
+
+void ContentHasher::Drain(std::size_t allowed, bool hashLeft) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (handed_ - hashed_ > allowed) {
+    if (asleep_) {
+      // The thread sleeps and stays asleep while the lock is held: the caller
+      // hashes (or drops) what it left.
+      if (hashLeft) {
+        for (std::size_t piece = hashed_; piece < handed_; ++piece) {
+          const std::size_t slot = piece % kPieces;
+          Sha1::Input(&context_, pieces_[slot].data(), static_cast<std::uint32_t>(sizes_[slot]));
+        }
+      }
+      hashed_ = handed_.load();
+      return;
+    }
+    callerWaiting_ = true;
+    callerWake_.wait(lock, [&] { return handed_ - hashed_ <= allowed || asleep_; });
+    callerWaiting_ = false;
+  }
 }
 
 void ContentHasher::Begin() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  WaitIdle(lock);
+  // Pieces of an abandoned file the thread has not taken are dropped.
+  Drain(0, false);
   filling_ = 0;
   Sha1::Reset(&context_);
 }
 
 void ContentHasher::Add(const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
-    const std::size_t slot = handed_ % kPieces;
-    const std::size_t take = std::min(count, kPieceSize - filling_);
-    std::memcpy(pieces_[slot].data() + filling_, bytes, take);
-    filling_ += take;
+    std::size_t room = 0;
+    std::uint8_t* to = Room(room);
+    const std::size_t take = std::min(count, room);
+    std::memcpy(to, bytes, take);
     bytes += take;
     count -= take;
-    if (filling_ == kPieceSize) HandOver();
+    Commit(take);
   }
+}
+
+std::uint8_t* ContentHasher::Room(std::size_t& size) {
+  size = kPieceSize - filling_;
+  return pieces_[handed_.load(std::memory_order_relaxed) % kPieces].data() + filling_;
+}
+
+void ContentHasher::Commit(std::size_t count) {
+  filling_ += std::min(count, kPieceSize - filling_);
+  if (filling_ == kPieceSize) HandOver();
 }
 
 void ContentHasher::HandOver() {
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    sizes_[handed_ % kPieces] = filling_;
-    ++handed_;
-    if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
-    // The next piece to fill must not be one the thread still hashes.
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return handed_ - hashed_ < kPieces; });
-  }
+  const std::size_t handed = handed_.load(std::memory_order_relaxed);
+  sizes_[handed % kPieces] = filling_;
+  handed_ = handed + 1;
   filling_ = 0;
+  const std::size_t waiting = handed + 1 - hashed_;
+  if (waiting >= kWakeAt && asleep_) Wake();
+  // The next piece to fill must not be one still handed over.
+  if (waiting == kPieces) Drain(kPieces - 1, true);
 }
 
 bool ContentHasher::Finish(std::uint8_t (&digest)[kDigestSize]) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  WaitIdle(lock);
+  Drain(0, true);
   // The last, partial piece is hashed here: it would wait for the thread in
   // any case.
   if (filling_ > 0)
@@ -69,17 +107,30 @@ bool ContentHasher::Finish(std::uint8_t (&digest)[kDigestSize]) {
 }
 
 void ContentHasher::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stop_ || hashed_ < handed_; });
-    if (hashed_ == handed_) return;  // stopping, nothing left
-    const std::size_t slot = hashed_ % kPieces;
-    const std::size_t size = sizes_[slot];
-    lock.unlock();
-    Sha1::Input(&context_, pieces_[slot].data(), static_cast<std::uint32_t>(size));
-    lock.lock();
-    ++hashed_;
-    changed_.notify_all();
+    for (std::size_t piece = hashed_; piece < handed_; piece = hashed_) {
+      const std::size_t slot = piece % kPieces;
+      Sha1::Input(&context_, pieces_[slot].data(), static_cast<std::uint32_t>(sizes_[slot]));
+      hashed_ = piece + 1;
+      if (callerWaiting_) {
+        // Taken and dropped so that the caller is either before its check or
+        // already waiting.
+        { const std::lock_guard<std::mutex> lock(mutex_); }
+        callerWake_.notify_one();
+      }
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stop_) return;
+    asleep_ = true;
+    // Pieces that came meanwhile keep it running; fewer than a wake's worth
+    // are left to the caller, who is told if it waits.
+    if (handed_ - hashed_ >= kWakeAt) {
+      asleep_ = false;
+      continue;
+    }
+    if (callerWaiting_) callerWake_.notify_one();
+    workerWake_.wait(lock, [this] { return !asleep_; });
+    if (stop_) return;
   }
 }
 

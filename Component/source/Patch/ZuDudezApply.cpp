@@ -431,18 +431,19 @@ void ZuDudezApply::OpenTemporary() {
   written_ = 0;
   streamEnded_ = false;
   pendingOutput_ = 0;
-  output_.resize(kIoPiece);
   if (compression_ == kCompressionZlib) {
     input_.resize(kIoPiece);
     pendingInput_ = 0;
-    if (!inflate_.Init(output_.data(), kIoPiece)) {
+    std::size_t room = 0;
+    std::uint8_t* to = contentHash_.Room(room);
+    if (!inflate_.Init(to, static_cast<std::uint32_t>(room))) {
       ErrorStack::Push(PatchError::kInflateStartFailed);
       ErrorStack::Throw(PatchError::kFinishFailed);
     }
   }
 }
 
-void ZuDudezApply::WriteContent(const std::uint8_t* bytes, std::uint32_t count, ErrorStack::Code failure) {
+void ZuDudezApply::WriteRoom(std::uint32_t count, ErrorStack::Code failure) {
   written_ += count;
   // Content of 4 GiB or more is beyond the format; a stream that would
   // inflate that far is stopped before it fills the disk.
@@ -450,28 +451,36 @@ void ZuDudezApply::WriteContent(const std::uint8_t* bytes, std::uint32_t count, 
     ErrorStack::Set(PatchError::kNewFileTooLarge);
     ErrorStack::Throw(PatchError::kFinishFailed);
   }
+  std::size_t room = 0;
+  const std::uint8_t* bytes = contentHash_.Room(room);
   if (!WriteAll(temporary_.Get(), bytes, count)) ErrorStack::SetAndThrow(failure);
-  contentHash_.Add(bytes, count);
+  contentHash_.Commit(count);
 }
 
 void ZuDudezApply::StorePiece(const std::uint8_t* bytes, std::uint32_t count, bool last) {
   // The reader hands out 2048 bytes at a time; a system call for each made
-  // the writes the largest cost of a stored patch after the digest.
+  // the writes the largest cost of a stored patch after the digest. They are
+  // gathered in the digest's piece, written from there and handed to the
+  // digest without another copy.
   while (count > 0) {
-    const std::uint32_t take = std::min<std::uint32_t>(count, kIoPiece - pendingOutput_);
-    std::memcpy(output_.data() + pendingOutput_, bytes, take);
+    std::size_t room = 0;
+    std::uint8_t* to = contentHash_.Room(room);
+    const std::uint32_t take =
+        static_cast<std::uint32_t>(std::min<std::size_t>(count, room - pendingOutput_));
+    std::memcpy(to + pendingOutput_, bytes, take);
     pendingOutput_ += take;
     bytes += take;
     count -= take;
-    if (pendingOutput_ == kIoPiece) {
+    if (pendingOutput_ == room) {
+      const std::uint32_t full = pendingOutput_;
       pendingOutput_ = 0;
-      WriteContent(output_.data(), kIoPiece, PatchError::kWriteBlockFailed);
+      WriteRoom(full, PatchError::kWriteBlockFailed);
     }
   }
   if (last && pendingOutput_ > 0) {
     const std::uint32_t rest = pendingOutput_;
     pendingOutput_ = 0;
-    WriteContent(output_.data(), rest, PatchError::kWriteBlockFailed);
+    WriteRoom(rest, PatchError::kWriteBlockFailed);
   }
 }
 
@@ -496,15 +505,19 @@ void ZuDudezApply::InflatePending() {
   if (streamEnded_ || !inflate_.SetInput(input_.data(), count)) return;
   for (;;) {
     const int result = inflate_.Inflate();
+    // The output goes straight into the digest's piece.
+    std::size_t room = 0;
+    std::uint8_t* to = contentHash_.Room(room);
     if (result == Z_STREAM_END) {
-      WriteContent(output_.data(), kIoPiece - inflate_.AvailOut(), PatchError::kInflateWriteFailed);
+      WriteRoom(static_cast<std::uint32_t>(room - inflate_.AvailOut()), PatchError::kInflateWriteFailed);
       streamEnded_ = true;
       inflate_.End();
       break;
     }
     if (inflate_.AvailOut() == 0) {
-      WriteContent(output_.data(), kIoPiece, PatchError::kInflateWriteFailed);
-      inflate_.SetOutput(output_.data(), kIoPiece);
+      WriteRoom(static_cast<std::uint32_t>(room), PatchError::kInflateWriteFailed);
+      to = contentHash_.Room(room);
+      inflate_.SetOutput(to, static_cast<std::uint32_t>(room));
       continue;
     }
     if (result < 0 && !(result == Z_BUF_ERROR && inflate_.AvailIn() == 0)) {

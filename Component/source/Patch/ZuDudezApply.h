@@ -93,7 +93,9 @@ class ZuDudezApply : public Apply {
   bool StatTarget(struct stat& info);
   void ReadTargetState();
   void OpenTemporary();
-  void WriteContent(const std::uint8_t* bytes, std::uint32_t count, Yorb::Misc::ErrorStack::Code failure);
+  // Writes the first `count` bytes of the digest's room to the temporary
+  // file and hands them to the digest.
+  void WriteRoom(std::uint32_t count, Yorb::Misc::ErrorStack::Code failure);
   void InflatePiece(const unsigned char* bytes, unsigned int count, bool last);
   void InflatePending();
   void StorePiece(const std::uint8_t* bytes, std::uint32_t count, bool last);
@@ -146,8 +148,9 @@ class ZuDudezApply : public Apply {
   bool entryDone_ = false;
 
   // The temporary file that receives the new content, its digest (taken on
-  // the hasher's thread) and the inflate stream of a zlib block. Stored
-  // content is gathered in output_ up to a whole piece per write.
+  // the hasher's thread) and the inflate stream of a zlib block. New content
+  // is made in the digest's room (inflated there, or stored content gathered
+  // there up to a whole piece per write) and written from it.
   TreeDescriptor temporary_;
   bool temporaryMade_ = false;
   ContentHasher contentHash_;
@@ -157,7 +160,6 @@ class ZuDudezApply : public Apply {
   bool streamEnded_ = false;
   std::uint32_t pendingInput_ = 0;
   std::vector<std::uint8_t> input_;
-  std::vector<std::uint8_t> output_;
 };
 
 }  // namespace Component::Patch

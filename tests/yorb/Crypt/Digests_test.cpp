@@ -13,6 +13,7 @@
 
 #include "yorb/Crypt/Blowfish.h"
 #include "yorb/Crypt/Crc32.h"
+#include "yorb/Crypt/Crc32Blocks.h"
 #include "yorb/Crypt/Md5.h"
 #include "yorb/Crypt/Sha1.h"
 #include "yorb/Crypt/Sha1Blocks.h"
@@ -353,6 +354,49 @@ TEST(Crc32, ZlibChecksum) {
   EXPECT_EQ(Crc32::Compute(0, "123456789", 9), 0xCBF43926u);
   EXPECT_EQ(Crc32::ComputeChecked(0x1234, nullptr, 9), 0u);
   EXPECT_EQ(Crc32::Compute(Crc32::Compute(0, "1234", 4), "56789", 5), 0xCBF43926u);
+}
+
+// Every form against zlib's own crc32: lengths around the folding's steps
+// (16-byte lanes, 64-byte steps, its minimum) and large ones, at every offset
+// within a lane, continued from a CRC already under way.
+TEST(Crc32, FormsAgreeWithZlibOverLengthsAndOffsets) {
+  std::mt19937 random(29);
+  std::vector<std::uint8_t> bytes(70000 + 16);
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 300; ++length) lengths.push_back(length);
+  for (const std::size_t length :
+       {511u, 512u, 513u, 1023u, 2048u, 4095u, 4096u, 4097u, 65535u, 65536u, 70000u})
+    lengths.push_back(length);
+  struct Form {
+    const char* name;
+    Crc32Blocks::Function function;
+  };
+  std::vector<Form> forms = {{"zlib", &Crc32Blocks::Zlib}, {"best", Crc32Blocks::Best()}};
+  if (Crc32Blocks::HasCarrylessMultiply()) forms.push_back({"carry-less", &Crc32Blocks::CarrylessMultiply});
+  for (const std::uint32_t start : {0u, 0xCBF43926u, 0xFFFFFFFFu}) {
+    for (const std::size_t length : lengths) {
+      for (std::size_t offset = 0; offset < 16; offset += (length > 4096 ? 5 : 1)) {
+        const std::uint8_t* data = bytes.data() + offset;
+        const auto expected = static_cast<std::uint32_t>(::crc32(start, data, static_cast<uInt>(length)));
+        for (const Form& form : forms) {
+          ASSERT_EQ(form.function(start, data, length), expected)
+              << form.name << " length " << length << " offset " << offset << " start " << start;
+        }
+        ASSERT_EQ(Crc32::Compute(start, data, static_cast<std::uint32_t>(length)), expected)
+            << "Compute, length " << length << " offset " << offset;
+      }
+    }
+  }
+  // A stream split at every byte of its first 160 agrees with the whole.
+  const auto whole = static_cast<std::uint32_t>(::crc32(0, bytes.data(), 4096));
+  for (std::size_t split = 0; split <= 160; ++split) {
+    const std::uint32_t first = Crc32::Compute(0, bytes.data(), static_cast<std::uint32_t>(split));
+    ASSERT_EQ(Crc32::Compute(first, bytes.data() + split, static_cast<std::uint32_t>(4096 - split)), whole)
+        << "split " << split;
+  }
+  // No bytes give 0, as zlib says, whatever the length.
+  for (const Form& form : forms) EXPECT_EQ(form.function(0x1234, nullptr, 1000), 0u) << form.name;
 }
 
 }  // namespace
