@@ -775,10 +775,16 @@ TEST_P(ReloadModeTest, KeepsTheControlsAndRunsTheScriptsNewText) {
   WriteModule("/ctl/both",
               "function hero:a() return 'a1' end function idle:b() end order = (order or '') .. 'both '");
   WriteModule("/lib", "libRuns = (libRuns or 0) + 1");
+  // Global functions become methods of the global function class's table.
+  engine.SetGlobalFunctionClass(Utf8String("npc"));
+  WriteModule("/global", "function shout() return 'g1' end");
   engine.LoadScriptAsync(Utf8String("/ctl/both"), nullptr);
   engine.LoadScriptAsync(Utf8String("/lib"), nullptr);
-  Steps(6);
+  engine.LoadScriptAsync(Utf8String("/global"), nullptr);
+  Steps(8);
   ASSERT_EQ(Text("order"), "hero walker both ");
+  ASSERT_TRUE(Run("r = shout()"));
+  ASSERT_EQ(Text("r"), "g1");
   ASSERT_EQ(Text("libRuns"), "1");
   // The record only names its work holder; any distinct address serves.
   int marker = 0;
@@ -811,6 +817,7 @@ TEST_P(ReloadModeTest, KeepsTheControlsAndRunsTheScriptsNewText) {
   const std::vector<Seen> before = look();
   ASSERT_EQ(before.size(), 4u);
   WriteModule("/ctl/hero", "function hero:greet() return 'v2' end order = (order or '') .. 'hero '");
+  WriteModule("/global", "function shout() return 'g2' end");
   ASSERT_FALSE(Run("error('before the reload')"));
   ASSERT_TRUE(engine.HasPendingError());
 
@@ -821,8 +828,8 @@ TEST_P(ReloadModeTest, KeepsTheControlsAndRunsTheScriptsNewText) {
   EXPECT_EQ(Text("order"), "walker hero both ") << "each module once, in registration order";
   ASSERT_TRUE(
       Run("r = hero:greet() .. ',' .. hero:a() .. ',' .. tostring(hero.extra) .. ',' .. "
-          "type(Walker.walk) .. ',' .. type(idle.b)"));
-  EXPECT_EQ(Text("r"), "v2,a1,nil,function,function") << "the new text; what no script defines is gone";
+          "type(Walker.walk) .. ',' .. type(idle.b) .. ',' .. shout()"));
+  EXPECT_EQ(Text("r"), "v2,a1,nil,function,function,g2") << "the new text; what no script defines is gone";
   EXPECT_EQ(Text("keep"), mode.global);
 
   const std::vector<Seen> after = look();
