@@ -635,7 +635,10 @@ TEST_F(ReloadTest, ResettingKeepsObjectsIndexesCountsFlagsAndSchedules) {
 
 TEST_F(ReloadTest, ReloadingOneControlKeepsItsObjectAndLoop) {
   Impl().GetLoopScheduler().AddControl(Record(hero), false);
+  ASSERT_FALSE(Run("error('pending')"));
   engine.ReloadControl(Utf8String("hero"));
+  EXPECT_FALSE(engine.HasPendingError());
+  EXPECT_FALSE(Loader().IsLoaded(Utf8String("/ctl/walker"))) << "the loader forgot its modules";
   Steps(3);
   EXPECT_EQ(Text("order"), "hero walker hero ") << "only the control's own script runs again";
   EXPECT_TRUE(Run("ok = type(hero.greet) == 'function'"));
