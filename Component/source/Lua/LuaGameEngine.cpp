@@ -454,6 +454,18 @@ void LuaGameEngine::ReloadControl(const Utf8String& name) {
   if (impl_) impl_->ReloadControl(name);
 }
 
+void LuaGameEngine::ReloadScript(const Utf8String& name) {
+  if (impl_) impl_->ReloadScript(name);
+}
+
+void LuaGameEngine::ResetKeepingControls() {
+  if (impl_) impl_->ResetKeepingControls();
+}
+
+void LuaGameEngine::UnloadControl(const Utf8String& name) {
+  if (impl_) impl_->UnloadControl(name);
+}
+
 void LuaGameEngine::AddStaticDefinition(IndividualIndex index, const Utf8String& scriptPath) {
   if (impl_) impl_->GetStaticInformation().AddDefinition(index, scriptPath);
 }

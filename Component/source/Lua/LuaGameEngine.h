@@ -188,8 +188,8 @@ class LuaGameEngine {
   // Loads a chunk (text or script container) under the name and runs it;
   // failures go to the error handler. False when it did not run through.
   bool RunChunk(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
-  // The same, and run again after every rebuild of the state
-  // (`ReloadAllScripts`): set-up that must survive a full reload.
+  // The same, and run again after every rebuild of the state (`Reset`,
+  // `ResetKeepingControls`): set-up a new state must have as well.
   bool RunSetupChunk(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
   bool LoadBuffer(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name) {
     return RunChunk(bytes, size, name);
@@ -210,10 +210,20 @@ class LuaGameEngine {
                                                  const Yorb::Misc::Utf8String& name,
                                                  const Yorb::Misc::Utf8String& extension);
 
-  // Reloads every script (the state is rebuilt; controls keep their objects,
-  // indexes, counts and flags) or the scripts of one control.
+  // Reloads every script, or those of the control of that name, in place:
+  // the state, its globals, waiting threads and the records (names, indexes,
+  // flags, work) stay; the functions the scripts assigned are replaced when
+  // the scripts have run again.
   void ReloadAllScripts();
+  void ReloadScript(const Yorb::Misc::Utf8String& name);
+  // Rebuilds the state (`Reset`); controls keep their objects, indexes,
+  // counts, flags, work and loop and update registrations, and their scripts
+  // run again in the new state.
+  void ResetKeepingControls();
+  // Re-registers the control of that name, keeping its work and its loop.
   void ReloadControl(const Yorb::Misc::Utf8String& name);
+  // Releases the control of that name (nothing when there is none).
+  void UnloadControl(const Yorb::Misc::Utf8String& name);
 
   // Static controls.
   void AddStaticDefinition(IndividualIndex index, const Yorb::Misc::Utf8String& scriptPath);

@@ -252,10 +252,19 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   void HoldIndex(IndividualIndex index) { heldIndexes_.insert(index); }
   void ReleaseHeldIndexes();
   bool IsIndexHeld(IndividualIndex index) const { return heldIndexes_.count(index) != 0; }
-  // Reload: the records' objects and state are carried across a rebuild of
-  // the state (all of them) or a re-registration (one control by name).
+  // Reload in place: the loader forgets its modules, a pending error is
+  // cleared, and every record (or the one of that name) loses the functions
+  // its scripts assigned and asks for its scripts again. The state, its
+  // globals and threads, and the records stay.
   void ReloadAllScripts();
+  void ReloadScript(const Yorb::Misc::Utf8String& name);
+  // The records' objects and state are carried across a rebuild of the
+  // state (all of them) or a re-registration (one control by name).
+  void ResetKeepingControls();
   void ReloadControl(const Yorb::Misc::Utf8String& name);
+  // Releases the control of that name; the loader forgets its modules and a
+  // pending error is cleared. Nothing when no control has the name.
+  void UnloadControl(const Yorb::Misc::Utf8String& name);
   // Gives a re-registered record its saved state and files it by its index.
   void RestoreRecord(ControlInstance& record, IndividualIndex index, std::uint16_t instanceCount,
                      bool instantiable, bool derivable, bool active,

@@ -39,7 +39,7 @@ void LuaGameEngineImpl::RestoreRecord(ControlInstance& record, IndividualIndex i
   registry_.Add(&record);
 }
 
-void LuaGameEngineImpl::ReloadAllScripts() {
+void LuaGameEngineImpl::ResetKeepingControls() {
   if (!workerThread_.Get()) return;
   // The same native objects come back: they are matched with what the
   // schedules held before.
@@ -62,13 +62,41 @@ void LuaGameEngineImpl::ReloadAllScripts() {
   }
 }
 
+void LuaGameEngineImpl::ReloadAllScripts() {
+  if (!workerThread_.Get()) return;
+  // In place: the state, its globals, waiting threads and the records stay;
+  // every module may load again, and the records' own scripts are asked for
+  // again in registration order.
+  if (loader_) loader_->ClearAll();
+  errorHandler_->ClearPendingError();
+  registry_.ReloadAll(*this);
+}
+
+void LuaGameEngineImpl::ReloadScript(const Utf8String& name) {
+  if (!workerThread_.Get()) return;
+  if (loader_) loader_->ClearAll();
+  errorHandler_->ClearPendingError();
+  ControlInstance* record = FindByName(Intern(name));
+  if (!record) return;
+  StripScriptFunctions(record);
+  record->RequestScripts(*this);
+}
+
+void LuaGameEngineImpl::UnloadControl(const Utf8String& name) {
+  ControlInstance* record = FindByName(Intern(name));
+  if (!record || record == rootInstance_ || !workerThread_.Get()) return;
+  ReleaseControl(record);
+  if (loader_) loader_->ClearAll();
+  errorHandler_->ClearPendingError();
+}
+
 void LuaGameEngineImpl::ReloadControl(const Utf8String& name) {
   ControlInstance* record = FindByName(Intern(name));
   if (!record || record == rootInstance_ || record->GetKind() == ControlKind::TentativeInstance) return;
   const bool looping = loopScheduler_.HasEarliestEntry(record);
   ControlSnapshotList snapshot(*record);
   // The emptied record goes as a released one; its name is free again.
-  ReleaseControl(record);
+  UnloadControl(name);
   snapshot.Restore(*this);
   if (!looping) return;
   if (ControlInstance* again = FindByName(Intern(name))) loopScheduler_.AddControl(again, false);

@@ -127,7 +127,7 @@ TEST(MissedMembers, NamesAreKnownUnderTheirStampOnly) {
 TEST(MissedMembers, AKeptMissEndsWhereverAMemberMayComeIn) {
   ChainEngine chain;
   ASSERT_NE(chain.walker, nullptr);
-  enum class Step { Script, Reparent, Reload };
+  enum class Step { Script, Reparent, Reload, Reset };
   struct Case {
     const char* name;
     Step step;
@@ -143,7 +143,8 @@ TEST(MissedMembers, AKeptMissEndsWhereverAMemberMayComeIn) {
       {"stored raw in the control", Step::Script, "rawset(walker, '%s', HOOK)"},
       {"stored raw in its class's class", Step::Script, "rawset(Soldier, '%s', HOOK)"},
       {"its class given another class that has it", Step::Reparent, "Rich.%s = HOOK"},
-      {"defined by the script run after a reload", Step::Reload, "walker.%s = HOOK"},
+      {"defined by the script run after a reload in place", Step::Reload, "walker.%s = HOOK"},
+      {"defined by the script run in a rebuilt state", Step::Reset, "walker.%s = HOOK"},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -166,6 +167,10 @@ TEST(MissedMembers, AKeptMissEndsWhereverAMemberMayComeIn) {
         break;
       case Step::Reload:
         chain.engine.ReloadAllScripts();
+        ASSERT_TRUE(chain.Run(text)) << c.name;
+        break;
+      case Step::Reset:
+        chain.engine.ResetKeepingControls();
         ASSERT_TRUE(chain.Run(text)) << c.name;
         break;
     }
@@ -254,10 +259,14 @@ TEST(MissedMembers, AScriptHoldingAControlTablesMetatableEndsTheKeptMisses) {
     EXPECT_FALSE(chain.Call("_onOther")) << c.name;
     EXPECT_EQ(chain.KnowsMissing("_onOther"), c.keptAfter) << c.name << ": nothing new is kept";
     if (c.keptAfter) continue;
-    // A new state has metatables no script holds.
+    // A reload in place keeps the state, where a script may still hold the
+    // metatable; a new state has metatables no script holds.
     chain.engine.ReloadAllScripts();
     EXPECT_FALSE(chain.Call("_onOther")) << c.name;
-    EXPECT_TRUE(chain.KnowsMissing("_onOther")) << c.name << ": kept again after a reload";
+    EXPECT_FALSE(chain.KnowsMissing("_onOther")) << c.name << ": still unsure after a reload in place";
+    chain.engine.ResetKeepingControls();
+    EXPECT_FALSE(chain.Call("_onOther")) << c.name;
+    EXPECT_TRUE(chain.KnowsMissing("_onOther")) << c.name << ": kept again in a rebuilt state";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,12 @@ extern "C" {
 #include "Component/source/Lua/ControlSnapshot.h"
 #include "Component/source/Lua/ExecuteScriptListener.h"
 #include "Component/source/Lua/LpbLoader.h"
+#include "Component/source/Lua/LuaThread.h"
 #include "Component/source/Lua/ModuleName.h"
+#include "Component/source/Lua/ParameterType.h"
 #include "Component/source/Lua/StaticControlDefinitions.h"
 #include "Component/source/Lua/ThreadAccess.h"
+#include "Component/source/Lua/Variant.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"
@@ -72,6 +76,34 @@ int DefineClassFromScript(lua_State* L) {
   return 1;
 }
 
+bool g_gateOpen = false;
+
+// Lets the waiting thread go on once the test opens the gate, handing back 7.
+class GateChecker : public ResumeCheckerInterface {
+ public:
+  void Check(std::int32_t& status, LuaGameEngine, LuaThreadRef) override {
+    status = static_cast<std::int32_t>(g_gateOpen ? ResumeStatus::Resume : ResumeStatus::KeepWaiting);
+  }
+  void PushResults(LuaGameEngine, LuaThreadRef, ReturnValueList& list) override {
+    ValueAppender::AppendInteger(list, 7);
+  }
+};
+
+// waitGate(): waits as a bound method does (a call record, the checker, the
+// switch back to the engine) until the gate opens.
+int WaitGate(lua_State* L) {
+  {
+    LuaGameEngineImpl* engine = LuaState(L).GetEngine();
+    LuaThread* thread = engine->GetThreadManager()->FindThread(LuaState(L));
+    if (!thread) return 0;
+    thread->PushCall(nullptr, engine->Intern(Utf8String("Gate")), engine->Intern(Utf8String("wait")),
+                     engine->Intern(Utf8String("Gate:wait")), 0);
+    CurrentThread(thread, engine).Wait(new GateChecker);
+    thread->SetWaitResultTypes({&ParameterType::IntegerType()});
+  }
+  return LuaThread::SuspendForWait(L);
+}
+
 // An engine whose modules are files under "/mods" in a temporary data root,
 // read by the real resource module; reads complete only when Step serves
 // them, so every test decides when the data arrives.
@@ -87,6 +119,9 @@ class ModuleTest : public ::testing::Test {
     g_engine = &engine;
     lua_pushcfunction(L(), &DefineClassFromScript);
     lua_setglobal(L(), "defineClass");
+    lua_pushcfunction(L(), &WaitGate);
+    lua_setglobal(L(), "waitGate");
+    g_gateOpen = false;
     control = new TestControl;
     engine.AddGlobalControl(Utf8String("npc"), control);
     engine.SetControlActive(control, true);
@@ -570,13 +605,13 @@ class ReloadTest : public ModuleTest {
   LuaControlBase* idle = nullptr;
 };
 
-TEST_F(ReloadTest, ReloadingEverythingKeepsObjectsIndexesCountsFlagsAndSchedules) {
+TEST_F(ReloadTest, ResettingKeepsObjectsIndexesCountsFlagsAndSchedules) {
   Impl().GetLoopScheduler().AddControl(Record(hero), false);
   engine.SetUpdateEnabled(hero, true);
   const std::uint16_t walkers = Impl().FindByName(Impl().Intern(Utf8String("Walker")))->GetInstanceCount();
   ASSERT_EQ(walkers, 2);
 
-  engine.ReloadAllScripts();
+  engine.ResetKeepingControls();
   EXPECT_EQ(Text("order"), "<nil>") << "the state is new";
   Steps(6);
   // Requested again in registration order: the class's script, then the actor's.
@@ -600,7 +635,10 @@ TEST_F(ReloadTest, ReloadingEverythingKeepsObjectsIndexesCountsFlagsAndSchedules
 
 TEST_F(ReloadTest, ReloadingOneControlKeepsItsObjectAndLoop) {
   Impl().GetLoopScheduler().AddControl(Record(hero), false);
+  ASSERT_FALSE(Run("error('pending')"));
   engine.ReloadControl(Utf8String("hero"));
+  EXPECT_FALSE(engine.HasPendingError());
+  EXPECT_FALSE(Loader().IsLoaded(Utf8String("/ctl/walker"))) << "the loader forgot its modules";
   Steps(3);
   EXPECT_EQ(Text("order"), "hero walker hero ") << "only the control's own script runs again";
   EXPECT_TRUE(Run("ok = type(hero.greet) == 'function'"));
@@ -685,9 +723,9 @@ TEST_F(ReloadTest, AModuleThatDefinedFunctionsOnSeveralRecordsRunsOnceAgain) {
     SCOPED_TRACE(inPlace ? "in place" : "with a new state");
     ASSERT_TRUE(Run("order = ''"));
     if (inPlace) {
-      Impl().GetRegistry().ReloadAll(Impl());
-    } else {
       engine.ReloadAllScripts();
+    } else {
+      engine.ResetKeepingControls();
     }
     Steps(8);
     EXPECT_EQ(Text("order"), "walker hero both ");
@@ -703,7 +741,7 @@ TEST_F(ReloadTest, RestoredRecordsFindTheirClassAndKeepTheirWorkHandle) {
   Record(hero)->SetWorkHandle(holder);
   ASSERT_TRUE(Record(hero)->ClassExists(Impl()));
   ControlInstance* old = Record(hero);
-  engine.ReloadAllScripts();
+  engine.ResetKeepingControls();
   ASSERT_NE(Record(hero), nullptr);
   EXPECT_NE(Record(hero), old) << "a new record";
   EXPECT_EQ(Record(hero)->GetWorkHandle(), holder);
@@ -712,6 +750,174 @@ TEST_F(ReloadTest, RestoredRecordsFindTheirClassAndKeepTheirWorkHandle) {
   engine.ReloadControl(Utf8String("hero"));
   EXPECT_EQ(Record(hero)->GetWorkHandle(), holder);
   Record(hero)->TakeWorkHandle();
+}
+
+// What a reload keeps of an engine: in place (`ReloadAllScripts`) the state,
+// its globals, waiting threads and the records themselves stay; a reset
+// (`ResetKeepingControls`) builds a new state and new records around the same
+// objects. Both keep names, indexes, counts, flags, work and the loop, drop a
+// pending error, let every module load again and run the scripts' new text.
+struct ReloadMode {
+  const char* name;
+  void (LuaGameEngine::*reload)();
+  bool sameRecords;
+  const char* global;   // a global a script assigned before, afterwards
+  bool waiterKept;      // the thread that waited is still there, waiting
+  const char* resumed;  // what the wait answered once the gate opened
+  const char* libRuns;  // runs of a required module, required once more
+};
+
+void PrintTo(const ReloadMode& mode, std::ostream* out) {
+  *out << mode.name;
+}
+
+class ReloadModeTest : public ReloadTest, public ::testing::WithParamInterface<ReloadMode> {};
+
+TEST_P(ReloadModeTest, KeepsTheControlsAndRunsTheScriptsNewText) {
+  const ReloadMode& mode = GetParam();
+  WriteModule("/ctl/both",
+              "function hero:a() return 'a1' end function idle:b() end order = (order or '') .. 'both '");
+  WriteModule("/lib", "libRuns = (libRuns or 0) + 1");
+  // Global functions become methods of the global function class's table.
+  engine.SetGlobalFunctionClass(Utf8String("npc"));
+  WriteModule("/global", "function shout() return 'g1' end");
+  engine.LoadScriptAsync(Utf8String("/ctl/both"), nullptr);
+  engine.LoadScriptAsync(Utf8String("/lib"), nullptr);
+  engine.LoadScriptAsync(Utf8String("/global"), nullptr);
+  Steps(8);
+  ASSERT_EQ(Text("order"), "hero walker both ");
+  ASSERT_TRUE(Run("r = shout()"));
+  ASSERT_EQ(Text("r"), "g1");
+  ASSERT_EQ(Text("libRuns"), "1");
+  // The record only names its work holder; any distinct address serves.
+  int marker = 0;
+  auto* holder = reinterpret_cast<WorkHolder*>(&marker);
+  Record(hero)->SetWorkHandle(holder);
+  Impl().GetLoopScheduler().AddControl(Record(hero), false);
+  ASSERT_TRUE(
+      Run("keep = 'kept' order = '' "
+          "function npc:waiter() resumed = waitGate() end function hero:extra() end"));
+  ASSERT_TRUE(Kick("waiter", 5).IsBusy());
+
+  struct Seen {
+    const char* name;
+    LuaControlBase* object;
+    ControlInstance* record;
+    IndividualIndex index;
+    std::uint16_t instances;
+    bool active;
+  };
+  const auto look = [this] {
+    std::vector<Seen> seen;
+    for (const char* name : {"Walker", "hero", "idle", "npc"}) {
+      ControlInstance* record = Impl().FindByName(Impl().Intern(Utf8String(name)));
+      if (record == nullptr) continue;
+      seen.push_back({name, record->GetControl(), record, record->GetIndex(), record->GetInstanceCount(),
+                      record->IsActive()});
+    }
+    return seen;
+  };
+  const std::vector<Seen> before = look();
+  ASSERT_EQ(before.size(), 4u);
+  WriteModule("/ctl/hero", "function hero:greet() return 'v2' end order = (order or '') .. 'hero '");
+  WriteModule("/global", "function shout() return 'g2' end");
+  ASSERT_FALSE(Run("error('before the reload')"));
+  ASSERT_TRUE(engine.HasPendingError());
+
+  (engine.*mode.reload)();
+  EXPECT_FALSE(engine.HasPendingError());
+  EXPECT_FALSE(Loader().IsLoaded(Utf8String("/lib"))) << "the loader forgot its modules";
+  Steps(8);
+  EXPECT_EQ(Text("order"), "walker hero both ") << "each module once, in registration order";
+  ASSERT_TRUE(
+      Run("r = hero:greet() .. ',' .. hero:a() .. ',' .. tostring(hero.extra) .. ',' .. "
+          "type(Walker.walk) .. ',' .. type(idle.b) .. ',' .. shout()"));
+  EXPECT_EQ(Text("r"), "v2,a1,nil,function,function,g2") << "the new text; what no script defines is gone";
+  EXPECT_EQ(Text("keep"), mode.global);
+
+  const std::vector<Seen> after = look();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].name);
+    EXPECT_EQ(after[i].object, before[i].object);
+    EXPECT_EQ(after[i].record == before[i].record, mode.sameRecords);
+    EXPECT_EQ(after[i].index, before[i].index);
+    EXPECT_EQ(after[i].instances, before[i].instances);
+    EXPECT_EQ(after[i].active, before[i].active);
+  }
+  EXPECT_EQ(engine.FindControl(HeroIndex()), hero);
+  EXPECT_EQ(Record(hero)->GetWorkHandle(), holder);
+  EXPECT_TRUE(Impl().GetLoopScheduler().Holds(Record(hero)));
+
+  EXPECT_EQ(engine.FindThread(control, 5).IsBusy(), mode.waiterKept);
+  g_gateOpen = true;
+  Step();
+  EXPECT_EQ(Text("resumed"), mode.resumed);
+
+  engine.LoadScriptAsync(Utf8String("/lib"), nullptr);
+  Steps(3);
+  EXPECT_EQ(Text("libRuns"), mode.libRuns);
+  EXPECT_EQ(errors->runtime.size(), 1u) << "only the error raised before the reload";
+  EXPECT_TRUE(errors->syntax.empty());
+  Record(hero)->TakeWorkHandle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReloadModeTest,
+                         ::testing::Values(ReloadMode{"InPlace", &LuaGameEngine::ReloadAllScripts, true,
+                                                      "kept", true, "7", "2"},
+                                           ReloadMode{"NewState", &LuaGameEngine::ResetKeepingControls, false,
+                                                      "<nil>", false, "<nil>", "1"}),
+                         [](const ::testing::TestParamInfo<ReloadMode>& info) { return info.param.name; });
+
+TEST_F(ReloadTest, AScriptThatNoLongerLoadsLeavesItsFunctionsGoneUntilItLoadsAgain) {
+  WriteModule("/ctl/hero", "function hero:greet( end");
+  ASSERT_TRUE(Run("order = ''"));
+  engine.ReloadAllScripts();
+  Steps(8);
+  EXPECT_EQ(errors->syntax.size(), 1u) << "reported once";
+  EXPECT_TRUE(engine.HasPendingError());
+  EXPECT_EQ(Text("order"), "walker ") << "the other scripts load";
+  ASSERT_TRUE(Run("r = tostring(hero.greet) .. ',' .. type(Walker.walk)"));
+  EXPECT_EQ(Text("r"), "nil,function");
+  EXPECT_FALSE(Loader().IsLoaded(Utf8String("/ctl/hero")));
+  EXPECT_EQ(engine.FindControl(Utf8String("hero")), hero);
+  ASSERT_EQ(Record(hero)->GetScripts().size(), 1u) << "the record still names its script";
+
+  // Mended, the control's scripts alone are asked for again.
+  WriteModule("/ctl/hero", "function hero:greet() return 'back' end order = (order or '') .. 'hero '");
+  engine.ReloadScript(Utf8String("hero"));
+  EXPECT_FALSE(engine.HasPendingError());
+  Steps(4);
+  EXPECT_EQ(Text("order"), "walker hero ");
+  ASSERT_TRUE(Run("r = hero:greet() .. ',' .. type(Walker.walk)"));
+  EXPECT_EQ(Text("r"), "back,function") << "the other records keep their functions";
+
+  // An unknown name only makes the loader forget.
+  ASSERT_TRUE(Loader().IsLoaded(Utf8String("/ctl/hero")));
+  engine.ReloadScript(Utf8String("nobody"));
+  EXPECT_FALSE(Loader().IsLoaded(Utf8String("/ctl/hero")));
+  ASSERT_TRUE(Run("r = type(hero.greet)"));
+  EXPECT_EQ(Text("r"), "function");
+  Steps(4);
+  EXPECT_EQ(Text("order"), "walker hero ");
+  EXPECT_TRUE(errors->missing.empty());
+  EXPECT_TRUE(errors->notFound.empty());
+}
+
+TEST_F(ReloadTest, UnloadingAControlReleasesItAndLetsEveryModuleLoadAgain) {
+  ASSERT_TRUE(Loader().IsLoaded(Utf8String("/ctl/walker")));
+  ASSERT_FALSE(Run("error('pending')"));
+  ASSERT_TRUE(engine.HasPendingError());
+  engine.UnloadControl(Utf8String("nobody"));
+  EXPECT_TRUE(engine.HasPendingError()) << "nothing happens for an unknown name";
+  EXPECT_TRUE(Loader().IsLoaded(Utf8String("/ctl/walker")));
+
+  engine.UnloadControl(Utf8String("idle"));
+  EXPECT_EQ(engine.FindControl(Utf8String("idle")), nullptr);
+  EXPECT_FALSE(engine.HasPendingError());
+  EXPECT_FALSE(Loader().IsLoaded(Utf8String("/ctl/walker")));
+  EXPECT_EQ(engine.FindControl(Utf8String("hero")), hero);
+  EXPECT_EQ(Impl().FindByName(Impl().Intern(Utf8String("Walker")))->GetInstanceCount(), 1);
 }
 
 TEST(ControlSnapshots, ListNotRestoredDeletesItsObjects) {

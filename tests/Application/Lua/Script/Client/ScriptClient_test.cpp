@@ -93,11 +93,20 @@ TEST_F(ScriptClientTest, ScriptsGetNoFileOrProcessAccessAndNoDebugSetters) {
       {"debug", "<nil>"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, Eval(c.expression)) << c.expression;
-  // A full reload rebuilds the state and its standard libraries; the
-  // restriction comes back with it, and the controls stay.
-  Engine().ReloadAllScripts();
-  for (const Case& c : cases) EXPECT_EQ(c.expected, Eval(c.expression)) << "after a reload: " << c.expression;
-  EXPECT_EQ("true", Eval("math ~= nil and global ~= nil"));
+  // A reload in place keeps the state and so the restriction; a reset
+  // rebuilds the state and its standard libraries, and the restriction comes
+  // back with it. The controls stay through both.
+  const struct {
+    const char* name;
+    void (GE::LuaGameEngine::*reload)();
+  } reloads[] = {{"a reload in place", &GE::LuaGameEngine::ReloadAllScripts},
+                 {"a reset", &GE::LuaGameEngine::ResetKeepingControls}};
+  for (const auto& reload : reloads) {
+    (Engine().*reload.reload)();
+    for (const Case& c : cases)
+      EXPECT_EQ(c.expected, Eval(c.expression)) << reload.name << ": " << c.expression;
+    EXPECT_EQ("true", Eval("math ~= nil and global ~= nil")) << reload.name;
+  }
 }
 
 TEST_F(ScriptClientTest, ClassKindsAndWorkSizesFollowTheClassTable) {

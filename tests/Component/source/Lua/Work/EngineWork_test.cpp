@@ -424,9 +424,21 @@ TEST_F(EngineWorkTest, RecordsNameTheHolderOfTheirWorkWhileItLives) {
   EXPECT_EQ(Impl().FindByIndex(Index(0x31))->GetWorkHandle(), holder);
   EXPECT_EQ(CountRefs(Impl(), *work, Index(0x31), Index(0x32)), 1u);
 
+  // A reload in place keeps the record and its work: the variable still
+  // holds its control, counted once.
+  ControlInstance* kept = Impl().FindByIndex(Index(0x31));
+  ASSERT_TRUE(Run("g1:setup(); g1.work.hp = 41"));
+  engine.ReloadAllScripts();
+  for (int i = 0; i < kLoadSteps; ++i) Step();
+  EXPECT_EQ(Impl().FindByIndex(Index(0x31)), kept);
+  EXPECT_EQ(kept->GetWorkHandle(), holder);
+  ASSERT_TRUE(Run("r = tostring(rawequal(g1.unitWork.buddy, g2)) .. ',' .. g1.work.hp"));
+  EXPECT_EQ(Text("r"), "true,41");
+  EXPECT_EQ(CountRefs(Impl(), *work, Index(0x31), Index(0x32)), 1u);
+
   // Carried across a rebuild of the state with the record's index: the
   // variable still holds its control, counted once.
-  engine.ReloadAllScripts();
+  engine.ResetKeepingControls();
   // The new state runs the class module again, which needs the test's global.
   lua_pushcfunction(L(), &DefineScriptClassGlobal);
   lua_setglobal(L(), "defineClass");
