@@ -194,9 +194,10 @@ class Utf8String {
   void FilterWords() { ApplyWordFilter(); }
 
   // Searching; results are character indices, -1 when nothing is found.
-  // A short needle from a start inside the known ASCII stretch (a separator
-  // or a key looked up in a name, mostly) is searched without counting the
-  // characters before the start; one call, no further dispatch.
+  // A needle of 1 to 16 bytes from a start inside the known ASCII stretch
+  // in a text of at most 16 places to look at (a key looked up in a name,
+  // mostly) is searched with one 16-byte look and no further call; a single
+  // byte (a separator) in a longer text from such a start goes to memchr.
   int Find(const Utf8String& sub, int start = 0) const;
   // A search from the end looks at the last place first (where a suffix, a
   // file's extension, mostly lies): in a counted well-formed text a
@@ -348,8 +349,17 @@ class Utf8String {
   // ReverseFind past its inline look at the last place: looks there again
   // for the needles that the inline look leaves out, then searches.
   int ReverseFindBytes(const Utf8String& sub, int start) const;
+  // Find past its inline paths: long needles and texts, starts past the
+  // ASCII stretch or before it is known.
+  int FindElsewhere(const Utf8String& sub, int start) const;
+  // Find of a single byte in a longer text from `from` inside the known
+  // ASCII stretch.
+  int FindByteFromStretch(const Utf8String& sub, std::uint32_t from) const;
   // Find from `p`, a character start at character `index`.
   int FindFrom(const Utf8String& sub, const char* p, int index) const;
+  // FindFrom with one 16-byte look (see the source).
+  int FindInOneLook(const Utf8String& sub, const char* p, std::size_t n, std::uint32_t places,
+                    const char* walkFrom, int walkIndex) const;
   // FindFrom for texts of more than 16 places to look at, long needles and
   // single bytes.
   int FindFromLong(const Utf8String& sub, const char* p, int index) const;
@@ -357,6 +367,8 @@ class Utf8String {
   static constexpr std::uint16_t kAsciiUnknown = 0x7FFF;
   static constexpr std::uint32_t kAsciiPrefixLimit = 1024;
   static_assert(kAsciiPrefixLimit < kAsciiUnknown, "the ASCII stretch must fit beside its unknown mark");
+  static_assert((kAsciiUnknown & (kAsciiUnknown + 1)) == 0,
+                "Find masks the stretch plus one to 0 when unknown");
   // The number of places a search looks at with one vector (see FindFrom).
   static constexpr std::size_t kShortSearch = 16;
 
