@@ -203,7 +203,7 @@ class Utf8String {
   // file's extension, mostly lies): in a counted well-formed text a
   // well-formed needle found there is a character of its own, and its index
   // is the text's count less the needle's. For needles of up to 8 bytes that
-  // look is inline and has one branch.
+  // look is inline.
   [[gnu::always_inline]] int ReverseFind(const Utf8String& sub, int start = -1) const {
     if (start == -1 && EndsWithShortCounted(sub)) return charCount_ - sub.charCount_;
     return ReverseFindBytes(sub, start);
@@ -304,22 +304,22 @@ class Utf8String {
     return true;
   }
   // True when both texts are counted and well-formed, `sub` has 1 to 8 bytes,
-  // the text more than 8, and the text ends with the bytes of `sub`: the last
-  // 8 bytes of the text shifted down to the needle's length against the
-  // needle's first bytes (its buffer holds 64 bytes at least, so the load
-  // stays inside). The conditions are combined without short cuts: one
-  // branch before the loads, one after.
+  // the text more than 8, and the text ends with the bytes of `sub`: the
+  // needle's first 8 bytes shifted up to the top of a word (which drops what
+  // follows the needle in its buffer, 64 bytes at least, so the load stays
+  // inside) against the text's last 8 bytes, whose lower bytes the shift back
+  // drops. Three well-predicted tests before the loads (fewer instructions
+  // than one combined test), one after.
   [[gnu::always_inline]] bool EndsWithShortCounted(const Utf8String& sub) const {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr std::uint32_t kWord = sizeof(std::uint64_t);
     const std::uint32_t m = sub.byteCount_ - 1;
-    const bool eligible = countWellFormed_ & sub.countWellFormed_ & (m - 1 < kWord) & (byteCount_ > kWord);
-    if (!eligible) return false;
+    if (!(countWellFormed_ & sub.countWellFormed_) || m - 1 >= kWord || byteCount_ <= kWord) return false;
     std::uint64_t tail, needle;
     std::memcpy(&tail, End() - kWord, kWord);
     std::memcpy(&needle, sub.data_, kWord);
     const std::uint32_t unused = (kWord - m) * 8;
-    return (tail >> unused) == (needle & (~std::uint64_t{0} >> unused));
+    return ((tail ^ (needle << unused)) >> unused) == 0;
 #else
     (void)sub;
     return false;
