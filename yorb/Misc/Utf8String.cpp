@@ -960,53 +960,83 @@ int Utf8String::FindCounting(const Utf8String& sub, int start) const {
   return FindFrom(sub, p, i);
 }
 
-// Inline in Find, the hot caller; FindCounting calls it too.
+// One look at the 16 bytes at p for a needle of n bytes (1 to 16) that may
+// begin at p and `places` bytes after it (fewer than 16): one load for the
+// needle's first and last byte, one comparison at each candidate for the whole
+// needle. The looks may read past the text into the rest of the buffer (16
+// bytes past its last byte must be in it) and into the needle's buffer, which
+// holds 64 bytes at least. A match before the end of the ASCII stretch is at
+// its byte offset; one after it is counted by a walk from `walkFrom`, a
+// character start at `walkIndex` at or after the stretch's end and not after
+// p, and a match that begins inside a character is none.
+[[gnu::always_inline]] inline int Utf8String::FindInOneLook(const Utf8String& sub, const char* p,
+                                                            std::size_t n, std::uint32_t places,
+                                                            const char* walkFrom, int walkIndex) const {
+  std::uint32_t candidates = CandidateMask16(p, sub.data_[0], sub.data_[n - 1], n) & ((2u << places) - 1);
+  const char* asciiEnd = data_ + asciiPrefix_;
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const char* at = p + __builtin_ctz(candidates);
+    if (!Equal16(at, sub.data_, n)) continue;
+    if (at < asciiEnd) return static_cast<int>(at - data_);
+    const int index = IndexByWalk(walkFrom, walkIndex, at);
+    if (index >= 0) return index;
+  }
+  return kNotFound;
+}
+
+// Inline in FindElsewhere and FindCounting.
 [[gnu::always_inline]] inline int Utf8String::FindFrom(const Utf8String& sub, const char* p, int i) const {
   const std::size_t n = sub.GetByteLength();
   const auto left = static_cast<std::size_t>(End() - p);
   if (left < n) return kNotFound;
   // At most 16 places to look at and a needle of 2 to 16 bytes, as in names
-  // and keys: one look at 16 bytes for the needle's first and last byte, one
-  // at each candidate for the whole needle. The looks may read past the text
-  // into the rest of the buffer (16 bytes past its last byte must be in it)
-  // and into the needle's buffer, which holds 64 bytes at least.
+  // and keys.
   if (n >= 2 && n <= kShortSearch && left - n < kShortSearch && byteCount_ - 1 + kShortSearch <= capacity_) {
-    std::uint32_t candidates =
-        CandidateMask16(p, sub.data_[0], sub.data_[n - 1], n) & ((2u << (left - n)) - 1);
     const char* asciiEnd = data_ + asciiPrefix_;
-    for (; candidates != 0; candidates &= candidates - 1) {
-      const char* at = p + __builtin_ctz(candidates);
-      if (!Equal16(at, sub.data_, n)) continue;
-      // Before the first non-ASCII byte, the index is the byte offset.
-      if (at < asciiEnd) return static_cast<int>(at - data_);
-      // Else the characters from there on are counted; a match that begins
-      // inside a character is none, and the next candidate is tried.
-      const int index =
-          p < asciiEnd ? IndexByWalk(asciiEnd, static_cast<int>(asciiPrefix_), at) : IndexByWalk(p, i, at);
-      if (index >= 0) return index;
-    }
-    return kNotFound;
+    return p < asciiEnd
+               ? FindInOneLook(sub, p, n, static_cast<std::uint32_t>(left - n), asciiEnd, asciiPrefix_)
+               : FindInOneLook(sub, p, n, static_cast<std::uint32_t>(left - n), p, i);
   }
   return FindFromLong(sub, p, i);
 }
 
 int Utf8String::Find(const Utf8String& sub, int start) const {
-  // Inside the known ASCII stretch characters are bytes: the start is its
-  // own byte offset and nothing needs counting up to it.
-  if (asciiPrefix_ != kAsciiUnknown && static_cast<std::uint32_t>(start) <= asciiPrefix_) {
-    // A single byte (a separator, mostly): one memchr; a hit in the stretch
-    // is at the character index of its byte offset.
-    if (sub.byteCount_ == 2) {
-      const void* hit =
-          std::memchr(data_ + start, sub.data_[0], byteCount_ - 1 - static_cast<std::uint32_t>(start));
-      if (hit == nullptr) return kNotFound;
-      if (static_cast<const char*>(hit) < data_ + asciiPrefix_)
-        return static_cast<int>(static_cast<const char*>(hit) - data_);
-      // Not in the stretch: nor anywhere in it after the start.
-      return FindFrom(sub, data_ + asciiPrefix_, asciiPrefix_);
-    }
-    if (sub.byteCount_ > 2) return FindFrom(sub, data_ + start, start);
+  // The usual searches in names, keys and paths, from a start inside the
+  // known ASCII stretch (where the start is its own byte offset and nothing
+  // needs counting up to it); everything else is one tail call. The stretch's
+  // length plus one drops to 0 when the stretch is unknown.
+  const std::uint32_t from = static_cast<std::uint32_t>(start);
+  const std::uint32_t n = sub.byteCount_ - 1;
+  const std::uint32_t size = byteCount_ - 1;
+  if (from < ((asciiPrefix_ + 1u) & kAsciiUnknown)) {
+    // A needle of 1 to 16 bytes in a text with at most 16 places left to
+    // look at: one look, no call. `last` (the places less one) wraps when
+    // the needle does not fit, `n - 1` when it is empty.
+    const std::uint32_t last = size - from - n;
+    if (((n - 1) | last) < kShortSearch && size + kShortSearch <= capacity_)
+      return FindInOneLook(sub, data_ + from, n, last, data_ + asciiPrefix_, asciiPrefix_);
+    // A single byte (a separator, mostly) in a longer text.
+    if (n == 1) return FindByteFromStretch(sub, from);
   }
+  return FindElsewhere(sub, start);
+}
+
+[[gnu::noinline]] int Utf8String::FindByteFromStretch(const Utf8String& sub, std::uint32_t from) const {
+  // One memchr; a hit in the stretch is at the character index of its byte
+  // offset.
+  const void* hit = std::memchr(data_ + from, sub.data_[0], byteCount_ - 1 - from);
+  if (hit == nullptr) return kNotFound;
+  if (static_cast<const char*>(hit) < data_ + asciiPrefix_)
+    return static_cast<int>(static_cast<const char*>(hit) - data_);
+  // Not in the stretch: nor anywhere in it after the start.
+  return FindElsewhere(sub, asciiPrefix_);
+}
+
+[[gnu::noinline]] int Utf8String::FindElsewhere(const Utf8String& sub, int start) const {
+  // A longer needle or text from inside the known ASCII stretch (or a
+  // single byte from its end).
+  if (asciiPrefix_ != kAsciiUnknown && static_cast<std::uint32_t>(start) <= asciiPrefix_ && !sub.IsEmpty())
+    return FindFrom(sub, data_ + start, start);
   return FindCounting(sub, start);
 }
 

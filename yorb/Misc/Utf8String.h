@@ -194,15 +194,16 @@ class Utf8String {
   void FilterWords() { ApplyWordFilter(); }
 
   // Searching; results are character indices, -1 when nothing is found.
-  // A short needle from a start inside the known ASCII stretch (a separator
-  // or a key looked up in a name, mostly) is searched without counting the
-  // characters before the start; one call, no further dispatch.
+  // A needle of 1 to 16 bytes from a start inside the known ASCII stretch
+  // in a text of at most 16 places to look at (a key looked up in a name,
+  // mostly) is searched with one 16-byte look and no further call; a single
+  // byte (a separator) in a longer text from such a start goes to memchr.
   int Find(const Utf8String& sub, int start = 0) const;
   // A search from the end looks at the last place first (where a suffix, a
   // file's extension, mostly lies): in a counted well-formed text a
   // well-formed needle found there is a character of its own, and its index
   // is the text's count less the needle's. For needles of up to 8 bytes that
-  // look is inline and has one branch.
+  // look is inline.
   [[gnu::always_inline]] int ReverseFind(const Utf8String& sub, int start = -1) const {
     if (start == -1 && EndsWithShortCounted(sub)) return charCount_ - sub.charCount_;
     return ReverseFindBytes(sub, start);
@@ -303,22 +304,22 @@ class Utf8String {
     return true;
   }
   // True when both texts are counted and well-formed, `sub` has 1 to 8 bytes,
-  // the text more than 8, and the text ends with the bytes of `sub`: the last
-  // 8 bytes of the text shifted down to the needle's length against the
-  // needle's first bytes (its buffer holds 64 bytes at least, so the load
-  // stays inside). The conditions are combined without short cuts: one
-  // branch before the loads, one after.
+  // the text more than 8, and the text ends with the bytes of `sub`: the
+  // needle's first 8 bytes shifted up to the top of a word (which drops what
+  // follows the needle in its buffer, 64 bytes at least, so the load stays
+  // inside) against the text's last 8 bytes, whose lower bytes the shift back
+  // drops. Three well-predicted tests before the loads (fewer instructions
+  // than one combined test), one after.
   [[gnu::always_inline]] bool EndsWithShortCounted(const Utf8String& sub) const {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr std::uint32_t kWord = sizeof(std::uint64_t);
     const std::uint32_t m = sub.byteCount_ - 1;
-    const bool eligible = countWellFormed_ & sub.countWellFormed_ & (m - 1 < kWord) & (byteCount_ > kWord);
-    if (!eligible) return false;
+    if (!(countWellFormed_ & sub.countWellFormed_) || m - 1 >= kWord || byteCount_ <= kWord) return false;
     std::uint64_t tail, needle;
     std::memcpy(&tail, End() - kWord, kWord);
     std::memcpy(&needle, sub.data_, kWord);
     const std::uint32_t unused = (kWord - m) * 8;
-    return (tail >> unused) == (needle & (~std::uint64_t{0} >> unused));
+    return ((tail ^ (needle << unused)) >> unused) == 0;
 #else
     (void)sub;
     return false;
@@ -348,8 +349,17 @@ class Utf8String {
   // ReverseFind past its inline look at the last place: looks there again
   // for the needles that the inline look leaves out, then searches.
   int ReverseFindBytes(const Utf8String& sub, int start) const;
+  // Find past its inline paths: long needles and texts, starts past the
+  // ASCII stretch or before it is known.
+  int FindElsewhere(const Utf8String& sub, int start) const;
+  // Find of a single byte in a longer text from `from` inside the known
+  // ASCII stretch.
+  int FindByteFromStretch(const Utf8String& sub, std::uint32_t from) const;
   // Find from `p`, a character start at character `index`.
   int FindFrom(const Utf8String& sub, const char* p, int index) const;
+  // FindFrom with one 16-byte look (see the source).
+  int FindInOneLook(const Utf8String& sub, const char* p, std::size_t n, std::uint32_t places,
+                    const char* walkFrom, int walkIndex) const;
   // FindFrom for texts of more than 16 places to look at, long needles and
   // single bytes.
   int FindFromLong(const Utf8String& sub, const char* p, int index) const;
@@ -357,6 +367,8 @@ class Utf8String {
   static constexpr std::uint16_t kAsciiUnknown = 0x7FFF;
   static constexpr std::uint32_t kAsciiPrefixLimit = 1024;
   static_assert(kAsciiPrefixLimit < kAsciiUnknown, "the ASCII stretch must fit beside its unknown mark");
+  static_assert((kAsciiUnknown & (kAsciiUnknown + 1)) == 0,
+                "Find masks the stretch plus one to 0 when unknown");
   // The number of places a search looks at with one vector (see FindFrom).
   static constexpr std::size_t kShortSearch = 16;
 

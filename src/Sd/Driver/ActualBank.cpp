@@ -38,6 +38,8 @@ std::uint32_t ActualBank::TableEntry(std::uint32_t table, std::int32_t index) co
 
 bool ActualBank::ReadDirectory(bool streamed) {
   streamed_ = streamed;
+  // Until the order is noted again, look-ups go through FindSoundIndex.
+  directSoundCount_ = -1;
   Container header;
   if (!image_ || !Container::Read(image_, imageSize_, header)) return Fail("smaller than a container header");
   if (!header.HasMagic()) return Fail("no \"KVDB\" container");
@@ -107,6 +109,7 @@ void ActualBank::NoteIndexOrder() {
   sortedIndices_ = true;
   for (std::int32_t i = 0; i < soundCount_ && sortedIndices_; ++i)
     sortedIndices_ = ReadLe<std::uint16_t>(ImageSound(i) + F::kSoundIndex) == i;
+  directSoundCount_ = sortedIndices_ ? soundCount_ : -1;
 }
 
 std::uint8_t* ActualBank::ImageSound(std::int32_t index) const {

@@ -119,6 +119,10 @@ class Bank : public SdMemoryAllocator {
     return index >= 0 && index < kKindDataWords ? kindData_[index] : 0;
   }
   std::int32_t GetBankNumber() const { return bankNumber_; }
+  // The number of sounds when every sound sits at its own index in an image
+  // no source can swap, so that the index of id is id mod 1000 below that
+  // count (what FindSoundIndex answers then, without its call); -1 otherwise.
+  std::int32_t GetDirectSoundCount() const { return source_ == nullptr ? directSoundCount_ : -1; }
   std::int32_t GetHandle() const { return handle_; }
   std::uint8_t GetFlags() const { return flags_; }
   void SetFlag(std::uint8_t flag, bool on) { flags_ = on ? (flags_ | flag) : (flags_ & ~flag); }
@@ -162,6 +166,8 @@ class Bank : public SdMemoryAllocator {
   std::uint32_t kindData_[kKindDataWords] = {};
   std::uint8_t flags_ = kInitialFlags;
   const char* parseError_ = nullptr;
+  // Set by the bank kinds that know their sounds' order (see GetDirectSoundCount).
+  std::int32_t directSoundCount_ = -1;
 
  private:
   std::uint8_t* reserveBase_ = nullptr;

@@ -271,7 +271,10 @@ bool BankContainer::FindSoundById(std::int32_t id, std::int32_t* handle, std::in
   for (void* element = bucket.First(); element; element = bucket.Next(element)) {
     auto* bank = static_cast<Bank*>(element);
     if (bank->GetBankNumber() != number) continue;
-    const std::int32_t found = bank->FindSoundIndex(id);
+    // Banks whose sounds sit at their own indices answer without a call.
+    const std::int32_t direct = bank->GetDirectSoundCount();
+    const std::int32_t wanted = id - number * Bank::kSoundsPerBank;
+    const std::int32_t found = direct < 0 ? bank->FindSoundIndex(id) : wanted < direct ? wanted : -1;
     if (index) *index = found;
     if (found >= 0) {
       if (handle) *handle = bank->GetHandle();

@@ -12,6 +12,7 @@ namespace YORB::Ulka::Engine::Sd::Layout {
 
 namespace {
 using MainGuard = std::lock_guard<std::recursive_mutex>;
+using VoiceGuard = Memory::SpinLockGuard;
 constexpr std::int32_t kEmpty = -1;
 constexpr std::int32_t kDriverPage = 0;
 
@@ -83,7 +84,7 @@ std::uint8_t LayoutManager::GetDriverVoiceLimit(Driver::ISoundDriver& driver, st
 }
 
 bool LayoutManager::SetVoiceLimits(const std::uint8_t* limits, std::int32_t count) {
-  MainGuard guard(voiceLock_);
+  VoiceGuard guard(voiceLock_);
   bool allPlaced = true;
   for (std::int32_t bus = 0; bus < count; ++bus) {
     if (bus >= kBusTables) {
@@ -398,13 +399,13 @@ void LayoutManager::Evict(std::int32_t pageId, std::int32_t objectId) {
 }
 
 bool LayoutManager::RegisterLocked(const VoiceRequest& request) {
-  MainGuard guard(voiceLock_);
+  VoiceGuard guard(voiceLock_);
   return PlaceVoice(request);
 }
 
 void LayoutManager::FlushEvictions() {
   {
-    MainGuard guard(voiceLock_);
+    VoiceGuard guard(voiceLock_);
     if (evictions_.empty()) return;
     evictionWork_.swap(evictions_);
   }
@@ -477,7 +478,7 @@ bool LayoutManager::TakeSlot(const VoiceRequest& request, std::int32_t i, std::u
 bool LayoutManager::UpdatePages(std::int32_t elapsedMs) {
   if (allSuspended_) return true;
   {
-    MainGuard voiceGuard(voiceLock_);
+    VoiceGuard voiceGuard(voiceLock_);
     for (std::int32_t b = 0; b < kBusTables; ++b) {
       BusTable& bus = buses_[b];
       if (bus.limit == 0) continue;
@@ -509,7 +510,7 @@ bool LayoutManager::Commit() {
   // Requests made outside a page update are settled first.
   FlushEvictions();
   {
-    MainGuard voiceGuard(voiceLock_);
+    VoiceGuard voiceGuard(voiceLock_);
     for (std::int32_t b = 0; b < kBusTables; ++b) {
       BusTable& bus = buses_[b];
       auto end = std::find_if(bus.current.begin(), bus.current.end(),

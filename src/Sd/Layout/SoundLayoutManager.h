@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "src/Memory/SpinLock.h"
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Base/SdMemory.h"
 #include "src/Sd/Layout/LayoutText.h"
@@ -359,7 +360,10 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   float volumeB_ = 0.0f;
   SoundPage** pages_ = nullptr;
   std::recursive_mutex lock_;
-  std::recursive_mutex voiceLock_;
+  // The tables' own lock: taken for a bid (a thousand or more a frame) and
+  // for the tables' set-up, reset and commit copy, never twice on a thread
+  // and never around a call out, so a word exchanged in and out does.
+  Memory::SpinLock voiceLock_;
   std::recursive_mutex obstructionLock_;
   SoundObject* candidates_[kMaxObstructionCandidates] = {};
   // Entries pushed out of full tables this frame (under the voice lock), and

@@ -144,17 +144,28 @@ TEST_F(BankContainerTest, FindSoundByIdAcrossASharedBucket) {
   Bytes b140 = SoundBankFiles::WriteBank(MakeBank(140, 3, 9));
   Bytes b12 = SoundBankFiles::WriteBank(MakeBank(12, 3, 9));
   Bytes b12b = SoundBankFiles::WriteBank(MakeBank(12, 3, 3, 100));
+  // 13 as a tool bank and 77 with its sounds out of order: looked up through
+  // the bank kind's own search, the others by their own index.
+  Bytes b13 = SoundBankFiles::WriteBank(MakeBank(13, 3, 4));
+  SoundBankFiles::Bank shuffled = MakeBank(77, 3, 4);
+  std::swap(shuffled.sounds[1].index, shuffled.sounds[3].index);
+  Bytes b77 = SoundBankFiles::WriteBank(shuffled);
   Register(b76);
   Register(b140);
   const std::int32_t h12 = Register(b12);
   const std::int32_t h12b = Register(b12b);
+  const std::int32_t h13 = Register(b13, 1);
+  const std::int32_t h77 = Register(b77);
   struct Case {
     std::int32_t id;
     bool found;
     std::int32_t handle, index;
   };
   const Case cases[] = {{12007, true, h12, 7}, {12101, true, h12b, 1}, {12050, false, 0, 0},
-                        {76008, true, 0, 8},   {-1, false, 0, 0},      {99000, false, 0, 0}};
+                        {76008, true, 0, 8},   {-1, false, 0, 0},      {99000, false, 0, 0},
+                        {12000, true, h12, 0}, {12008, true, h12, 8},  {12009, false, 0, 0},
+                        {13002, true, h13, 2}, {13004, false, 0, 0},   {77001, true, h77, 3},
+                        {77003, true, h77, 1}, {77004, false, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     std::int32_t handle = 0;

@@ -235,6 +235,79 @@ TEST(Utf8StringReference, AMatchInsideACharacterIsNoMatch) {
   EXPECT_EQ(Make("\x80\x41\x41").Find(Make("A")), 1);
 }
 
+TEST(Utf8StringReference, FindWithOneLookAgreesWithTheGeneralSearchOnEdgeCases) {
+  // A search from inside a known ASCII stretch of a short text takes one
+  // 16-byte look; the same search before the stretch is known, or in a text
+  // whose buffer has no 16 bytes of room past its end, takes the general path.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string needle;
+    int start;
+  };
+  const std::vector<Case> cases = {
+      {"single byte after a 2-byte character",
+       "ab\xC3\xA9"
+       "cd",
+       "c", 0},
+      {"single byte that is a continuation byte", "\xC3\xA9\xC3\xA9", "\xA9", 0},
+      {"stray continuation byte swallows the match", "a\x80\x41\x41", "A", 0},
+      {"needle at the first byte", "needle_and_more", "needle", 0},
+      {"needle at the last of 16 places",
+       "0123456789abcdef"
+       "needle",
+       "needle", 0},
+      {"needle one byte longer than the text", "abc", "abcd", 0},
+      {"needle as long as the text", "0123456789abcdef", "0123456789abcdef", 0},
+      {"empty needle", "abc", "", 0},
+      {"empty needle at the end", "abc", "", 3},
+      {"empty text", "", "a", 0},
+      {"match beginning inside a character", "x\xC3\xA9y", "\xA9y", 0},
+      {"match across a whole character", "x\xC3\xA9y", "\xC3\xA9y", 0},
+      {"truncated last character", "ab\xC3", "\xC3", 0},
+      {"lead byte without its continuation bytes", "\xE2zz needle", "needle", 0},
+      {"lead swallowing the first byte of a match", "\xE2zneedle needle", "needle", 0},
+      {"0xFF before the needle",
+       "\xFF"
+       "needle",
+       "needle", 0},
+      {"start at the end of the ASCII stretch",
+       "abc\xC3\xA9"
+       "abc",
+       "abc", 3},
+      {"start past the ASCII stretch",
+       "abc\xC3\xA9"
+       "abcabc",
+       "abc", 5},
+      {"start at the text's end", "abcabc", "c", 6},
+      {"start past the text's end", "abcabc", "c", 7},
+      {"NUL inside the text", std::string("ab\0cd", 5), "cd", 0},
+      {"needle with a NUL", std::string("ab\0cd", 5), std::string("\0c", 2), 0},
+      {"false first-byte candidates", "uuxu\xC3\xA9uxux", "ux", 1},
+      {"no match", "texture_ground02", "unx", 0},
+      {"4-byte characters before the match",
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+       "ab",
+       "ab", 0},
+  };
+  for (const Case& c : cases) {
+    const int expected = ReferenceFind(c.text, c.needle, c.start);
+    const Utf8String sub = Make(c.needle);
+    const Utf8String fresh = Make(c.text);
+    EXPECT_EQ(fresh.Find(sub, c.start), expected) << c.name << ", ASCII stretch not known yet";
+    Utf8String known = Make(c.text);
+    known.Find(sub, -1);  // learns the ASCII stretch
+    EXPECT_EQ(known.Find(sub, c.start), expected) << c.name << ", ASCII stretch known";
+    // The same text at the end of a full inline buffer: no room to look past it.
+    const std::string padded = std::string(60 - c.text.size() % 60, 'q') + c.text;
+    const int paddedStart = c.start + static_cast<int>(60 - c.text.size() % 60);
+    Utf8String tight = Make(padded);
+    tight.Find(sub, -1);
+    EXPECT_EQ(tight.Find(sub, paddedStart), ReferenceFind(padded, c.needle, paddedStart))
+        << c.name << ", no room past the text";
+  }
+}
+
 TEST(Utf8StringReference, CompareMatchesSignedBytesOnEveryPair) {
   const std::vector<std::string> texts = Texts();
   for (const std::string& a : texts) {
