@@ -8,7 +8,8 @@
 //     Vector4f doing the same sums (goal: at most 1.0x): the dot and cross
 //     products, a normalised cross product with the first vector's w, and
 //     reciprocals (also over a block that stays in the first-level cache,
-//     where the loop is bound by its operations, not by memory).
+//     where the loop is bound by its operations, not by memory), the
+//     engine's array operation and the one-vector operation in a loop.
 // Both sides of a vector pair read and write through raw pointers taken
 // before the loop. Ends with the ratios; run with --benchmark_repetitions=N
 // (medians).
@@ -26,6 +27,7 @@
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "bench/Misc/RatioSummary.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Math/FourLane.h"
 #include "src/Math/Vector.h"
 
 namespace {
@@ -169,6 +171,10 @@ struct VectorData {
       b[i] = Vector{value(random), value(random), value(random), value(random)};
       ea[i] = Eigen::Vector4f(a[i].x, a[i].y, a[i].z, a[i].w);
       eb[i] = Eigen::Vector4f(b[i].x, b[i].y, b[i].z, b[i].w);
+      // Eigen leaves its vectors unset; written here, both outputs are
+      // touched before any run, so neither side's first pass takes the
+      // page faults.
+      eout[i] = Eigen::Vector4f::Zero();
     }
   }
 };
@@ -258,12 +264,28 @@ BENCHMARK(BM_NormalisedCross_Eigen);
 
 // out = 1 / a in every lane: 1,000,000 vectors a pass, as `block` vectors
 // taken 1,000,000 / `block` times. Over all the vectors the loop waits on
-// memory (16 MB read and 16 MB written a pass); over a block of 1,000
-// (16 KB each way, within the first-level cache) it is bound by its
-// operations.
+// memory (16 MB read and 16 MB written a pass, on both sides with 16-byte
+// loads and plain stores); over a block of 1,000 (16 KB each way, within the
+// first-level cache) it is bound by its operations. The engine's side is its
+// array operation; the "PerVector" rows are the one-vector operation in the
+// caller's own loop, whose speed in cache also depends on where that loop
+// lands within the 64-byte fetch windows.
 constexpr std::size_t kCachedVectors = 1000;
 
 void ReciprocalLanes(benchmark::State& state, std::size_t block) {
+  VectorData& d = Data();
+  const Vector* in = d.a.data();
+  Vector* out = d.out.data();
+  for (auto _ : state) {
+    for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
+      YORB::Ulka::Engine::Math::Reciprocal4(out, in, block);
+      benchmark::ClobberMemory();
+    }
+  }
+  SetVectorCounters(state);
+}
+
+void ReciprocalLanesPerVector(benchmark::State& state, std::size_t block) {
   VectorData& d = Data();
   const Vector* in = d.a.data();
   Vector* out = d.out.data();
@@ -305,6 +327,14 @@ void BM_ReciprocalInCache_Eigen(benchmark::State& state) {
   ReciprocalEigen(state, kCachedVectors);
 }
 BENCHMARK(BM_ReciprocalInCache_Eigen);
+void BM_ReciprocalPerVector_Lanes(benchmark::State& state) {
+  ReciprocalLanesPerVector(state, kVectors);
+}
+BENCHMARK(BM_ReciprocalPerVector_Lanes);
+void BM_ReciprocalPerVectorInCache_Lanes(benchmark::State& state) {
+  ReciprocalLanesPerVector(state, kCachedVectors);
+}
+BENCHMARK(BM_ReciprocalPerVectorInCache_Lanes);
 
 void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintHeading("Cut camera post effects and four-lane vector operations against their peers");
@@ -318,6 +348,10 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
                      "BM_Reciprocal_Eigen");
   summary.PrintRatio("Reciprocal within the cache: lanes / Eigen Vector4f (goal <= 1.0)",
                      "BM_ReciprocalInCache_Lanes", "BM_ReciprocalInCache_Eigen");
+  summary.PrintRatio("Reciprocal, one vector at a time in the caller's loop / Eigen (no goal)",
+                     "BM_ReciprocalPerVector_Lanes", "BM_Reciprocal_Eigen");
+  summary.PrintRatio("The same within the cache / Eigen (no goal)", "BM_ReciprocalPerVectorInCache_Lanes",
+                     "BM_ReciprocalInCache_Eigen");
 }
 
 }  // namespace

@@ -50,6 +50,24 @@ Vector& Reciprocal4(Vector& out, const Vector& v) {
   return out.Put(Lanes::RefinedReciprocal(v.Get()));
 }
 
+// Aligned to a cache line: the unrolled loop then starts at the same place
+// within a 64-byte fetch window wherever the function lands, instead of
+// straddling one more window in some builds than in others. Four vectors an
+// iteration share the counter and the branch; each is loaded before any of
+// the four is stored, so out may be in.
+__attribute__((aligned(64))) void Reciprocal4(Vector* out, const Vector* in, std::size_t count) {
+  constexpr std::size_t kUnroll = 4;
+  std::size_t i = 0;
+  for (; count - i >= kUnroll; i += kUnroll) {
+    const __m128 a0 = in[i].Get(), a1 = in[i + 1].Get(), a2 = in[i + 2].Get(), a3 = in[i + 3].Get();
+    out[i].Put(Lanes::RefinedReciprocal(a0));
+    out[i + 1].Put(Lanes::RefinedReciprocal(a1));
+    out[i + 2].Put(Lanes::RefinedReciprocal(a2));
+    out[i + 3].Put(Lanes::RefinedReciprocal(a3));
+  }
+  for (; i < count; ++i) out[i].Put(Lanes::RefinedReciprocal(in[i].Get()));
+}
+
 Vector& ReciprocalRoot4(Vector& out, const Vector& v) {
   return out.Put(Lanes::RefinedReciprocalRoot(v.Get()));
 }
