@@ -272,43 +272,46 @@ BENCHMARK(BM_NormalisedCross_Eigen);
 // lands within the 64-byte fetch windows.
 constexpr std::size_t kCachedVectors = 1000;
 
-void ReciprocalLanes(benchmark::State& state, std::size_t block) {
-  VectorData& d = Data();
-  const Vector* in = d.a.data();
-  Vector* out = d.out.data();
+// Runs reciprocals(out, in, block) over the first `block` vectors,
+// 1,000,000 / `block` times an iteration.
+template <typename Element, typename Reciprocals>
+void ReciprocalPasses(benchmark::State& state, std::size_t block, const Element* in, Element* out,
+                      Reciprocals reciprocals) {
   for (auto _ : state) {
     for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
-      YORB::Ulka::Engine::Math::Reciprocal4(out, in, block);
+      reciprocals(out, in, block);
       benchmark::ClobberMemory();
     }
   }
   SetVectorCounters(state);
+}
+
+void ReciprocalLanes(benchmark::State& state, std::size_t block) {
+  VectorData& d = Data();
+  ReciprocalPasses(state, block, d.a.data(), d.out.data(), [](Vector* out, const Vector* in, std::size_t n) {
+    YORB::Ulka::Engine::Math::Reciprocal4(out, in, n);
+  });
 }
 
 void ReciprocalLanesPerVector(benchmark::State& state, std::size_t block) {
   VectorData& d = Data();
-  const Vector* in = d.a.data();
-  Vector* out = d.out.data();
-  for (auto _ : state) {
-    for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
-      for (std::size_t i = 0; i < block; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
-      benchmark::ClobberMemory();
-    }
-  }
-  SetVectorCounters(state);
+  ReciprocalPasses(state, block, d.a.data(), d.out.data(), [](Vector* out, const Vector* in, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
+  });
+}
+
+// Eigen's loop gets what the engine's array operation has: a function of
+// its own, called once a block, starting a cache line, so neither side's
+// loop moves with the rest of this program (Eigen's six-instruction loop
+// is itself about a fifth slower where it straddles two fetch windows).
+__attribute__((noinline, aligned(64))) void EigenReciprocals(Eigen::Vector4f* out, const Eigen::Vector4f* in,
+                                                             std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = in[i].cwiseInverse();
 }
 
 void ReciprocalEigen(benchmark::State& state, std::size_t block) {
   VectorData& d = Data();
-  const Eigen::Vector4f* in = d.ea.data();
-  Eigen::Vector4f* out = d.eout.data();
-  for (auto _ : state) {
-    for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
-      for (std::size_t i = 0; i < block; ++i) out[i] = in[i].cwiseInverse();
-      benchmark::ClobberMemory();
-    }
-  }
-  SetVectorCounters(state);
+  ReciprocalPasses(state, block, d.ea.data(), d.eout.data(), EigenReciprocals);
 }
 
 void BM_Reciprocal_Lanes(benchmark::State& state) {
