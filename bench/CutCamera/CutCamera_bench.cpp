@@ -11,13 +11,15 @@
 //     where the loop is bound by its operations, not by memory), the
 //     engine's array operation and the one-vector operation in a loop.
 // Both sides of a vector pair read and write through raw pointers taken
-// before the loop. Ends with the ratios; run with --benchmark_repetitions=N
-// (medians).
+// before the loop; BM_ReciprocalInTurns gives the reciprocal's memory-bound
+// ratio with both sides timed in turns within one run. Ends with the ratios; run with
+// --benchmark_repetitions=N (medians).
 
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
 #include <Eigen/Geometry>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -338,6 +340,34 @@ void BM_ReciprocalPerVectorInCache_Lanes(benchmark::State& state) {
   ReciprocalLanesPerVector(state, kCachedVectors);
 }
 BENCHMARK(BM_ReciprocalPerVectorInCache_Lanes);
+
+// Over all the vectors the two sides' figures move with the machine's other
+// load more than with their loops. Here one iteration takes one pass of each,
+// in turns (which goes first alternates), each timed on its own, so both see
+// the same load; the counter "lanes_over_eigen" is the ratio of their totals.
+void BM_ReciprocalInTurns(benchmark::State& state) {
+  VectorData& d = Data();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration lanes{}, eigen{};
+  bool lanesFirst = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      const bool runLanes = (side == 0) == lanesFirst;
+      const Clock::time_point start = Clock::now();
+      if (runLanes) {
+        YORB::Ulka::Engine::Math::Reciprocal4(d.out.data(), d.a.data(), kVectors);
+      } else {
+        EigenReciprocals(d.eout.data(), d.ea.data(), kVectors);
+      }
+      benchmark::ClobberMemory();
+      (runLanes ? lanes : eigen) += Clock::now() - start;
+    }
+    lanesFirst = !lanesFirst;
+  }
+  state.counters["lanes_over_eigen"] =
+      eigen.count() > 0 ? static_cast<double>(lanes.count()) / static_cast<double>(eigen.count()) : 0.0;
+}
+BENCHMARK(BM_ReciprocalInTurns)->Iterations(100);
 
 void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintHeading("Cut camera post effects and four-lane vector operations against their peers");
