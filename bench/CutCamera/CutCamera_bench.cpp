@@ -8,15 +8,18 @@
 //     Vector4f doing the same sums (goal: at most 1.0x): the dot and cross
 //     products, a normalised cross product with the first vector's w, and
 //     reciprocals (also over a block that stays in the first-level cache,
-//     where the loop is bound by its operations, not by memory).
+//     where the loop is bound by its operations, not by memory), the
+//     engine's array operation and the one-vector operation in a loop.
 // Both sides of a vector pair read and write through raw pointers taken
-// before the loop. Ends with the ratios; run with --benchmark_repetitions=N
-// (medians).
+// before the loop; BM_ReciprocalInTurns gives the reciprocal's memory-bound
+// ratio with both sides timed in turns within one run. Ends with the ratios; run with
+// --benchmark_repetitions=N (medians).
 
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
 #include <Eigen/Geometry>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "bench/Misc/RatioSummary.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Math/FourLane.h"
 #include "src/Math/Vector.h"
 
 namespace {
@@ -169,6 +173,10 @@ struct VectorData {
       b[i] = Vector{value(random), value(random), value(random), value(random)};
       ea[i] = Eigen::Vector4f(a[i].x, a[i].y, a[i].z, a[i].w);
       eb[i] = Eigen::Vector4f(b[i].x, b[i].y, b[i].z, b[i].w);
+      // Eigen leaves its vectors unset; written here, both outputs are
+      // touched before any run, so neither side's first pass takes the
+      // page faults.
+      eout[i] = Eigen::Vector4f::Zero();
     }
   }
 };
@@ -258,35 +266,54 @@ BENCHMARK(BM_NormalisedCross_Eigen);
 
 // out = 1 / a in every lane: 1,000,000 vectors a pass, as `block` vectors
 // taken 1,000,000 / `block` times. Over all the vectors the loop waits on
-// memory (16 MB read and 16 MB written a pass); over a block of 1,000
-// (16 KB each way, within the first-level cache) it is bound by its
-// operations.
+// memory (16 MB read and 16 MB written a pass, on both sides with 16-byte
+// loads and plain stores); over a block of 1,000 (16 KB each way, within the
+// first-level cache) it is bound by its operations. The engine's side is its
+// array operation; the "PerVector" rows are the one-vector operation in the
+// caller's own loop, whose speed in cache also depends on where that loop
+// lands within the 64-byte fetch windows.
 constexpr std::size_t kCachedVectors = 1000;
 
-void ReciprocalLanes(benchmark::State& state, std::size_t block) {
-  VectorData& d = Data();
-  const Vector* in = d.a.data();
-  Vector* out = d.out.data();
+// Runs reciprocals(out, in, block) over the first `block` vectors,
+// 1,000,000 / `block` times an iteration.
+template <typename Element, typename Reciprocals>
+void ReciprocalPasses(benchmark::State& state, std::size_t block, const Element* in, Element* out,
+                      Reciprocals reciprocals) {
   for (auto _ : state) {
     for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
-      for (std::size_t i = 0; i < block; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
+      reciprocals(out, in, block);
       benchmark::ClobberMemory();
     }
   }
   SetVectorCounters(state);
 }
 
+void ReciprocalLanes(benchmark::State& state, std::size_t block) {
+  VectorData& d = Data();
+  ReciprocalPasses(state, block, d.a.data(), d.out.data(), [](Vector* out, const Vector* in, std::size_t n) {
+    YORB::Ulka::Engine::Math::Reciprocal4(out, in, n);
+  });
+}
+
+void ReciprocalLanesPerVector(benchmark::State& state, std::size_t block) {
+  VectorData& d = Data();
+  ReciprocalPasses(state, block, d.a.data(), d.out.data(), [](Vector* out, const Vector* in, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
+  });
+}
+
+// Eigen's loop gets what the engine's array operation has: a function of
+// its own, called once a block, starting a cache line, so neither side's
+// loop moves with the rest of this program (Eigen's six-instruction loop
+// is itself about a fifth slower where it straddles two fetch windows).
+__attribute__((noinline, aligned(64))) void EigenReciprocals(Eigen::Vector4f* out, const Eigen::Vector4f* in,
+                                                             std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = in[i].cwiseInverse();
+}
+
 void ReciprocalEigen(benchmark::State& state, std::size_t block) {
   VectorData& d = Data();
-  const Eigen::Vector4f* in = d.ea.data();
-  Eigen::Vector4f* out = d.eout.data();
-  for (auto _ : state) {
-    for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
-      for (std::size_t i = 0; i < block; ++i) out[i] = in[i].cwiseInverse();
-      benchmark::ClobberMemory();
-    }
-  }
-  SetVectorCounters(state);
+  ReciprocalPasses(state, block, d.ea.data(), d.eout.data(), EigenReciprocals);
 }
 
 void BM_Reciprocal_Lanes(benchmark::State& state) {
@@ -305,6 +332,42 @@ void BM_ReciprocalInCache_Eigen(benchmark::State& state) {
   ReciprocalEigen(state, kCachedVectors);
 }
 BENCHMARK(BM_ReciprocalInCache_Eigen);
+void BM_ReciprocalPerVector_Lanes(benchmark::State& state) {
+  ReciprocalLanesPerVector(state, kVectors);
+}
+BENCHMARK(BM_ReciprocalPerVector_Lanes);
+void BM_ReciprocalPerVectorInCache_Lanes(benchmark::State& state) {
+  ReciprocalLanesPerVector(state, kCachedVectors);
+}
+BENCHMARK(BM_ReciprocalPerVectorInCache_Lanes);
+
+// Over all the vectors the two sides' figures move with the machine's other
+// load more than with their loops. Here one iteration takes one pass of each,
+// in turns (which goes first alternates), each timed on its own, so both see
+// the same load; the counter "lanes_over_eigen" is the ratio of their totals.
+void BM_ReciprocalInTurns(benchmark::State& state) {
+  VectorData& d = Data();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration lanes{}, eigen{};
+  bool lanesFirst = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      const bool runLanes = (side == 0) == lanesFirst;
+      const Clock::time_point start = Clock::now();
+      if (runLanes) {
+        YORB::Ulka::Engine::Math::Reciprocal4(d.out.data(), d.a.data(), kVectors);
+      } else {
+        EigenReciprocals(d.eout.data(), d.ea.data(), kVectors);
+      }
+      benchmark::ClobberMemory();
+      (runLanes ? lanes : eigen) += Clock::now() - start;
+    }
+    lanesFirst = !lanesFirst;
+  }
+  state.counters["lanes_over_eigen"] =
+      eigen.count() > 0 ? static_cast<double>(lanes.count()) / static_cast<double>(eigen.count()) : 0.0;
+}
+BENCHMARK(BM_ReciprocalInTurns)->Iterations(100);
 
 void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintHeading("Cut camera post effects and four-lane vector operations against their peers");
@@ -318,6 +381,10 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
                      "BM_Reciprocal_Eigen");
   summary.PrintRatio("Reciprocal within the cache: lanes / Eigen Vector4f (goal <= 1.0)",
                      "BM_ReciprocalInCache_Lanes", "BM_ReciprocalInCache_Eigen");
+  summary.PrintRatio("Reciprocal, one vector at a time in the caller's loop / Eigen (no goal)",
+                     "BM_ReciprocalPerVector_Lanes", "BM_Reciprocal_Eigen");
+  summary.PrintRatio("The same within the cache / Eigen (no goal)", "BM_ReciprocalPerVectorInCache_Lanes",
+                     "BM_ReciprocalInCache_Eigen");
 }
 
 }  // namespace

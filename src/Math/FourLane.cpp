@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
+
 namespace YORB::Ulka::Engine::Math {
 
 namespace {
@@ -48,6 +50,30 @@ void SinCos4(Vector& sine, Vector& cosine, const Vector& angles) {
 
 Vector& Reciprocal4(Vector& out, const Vector& v) {
   return out.Put(Lanes::RefinedReciprocal(v.Get()));
+}
+
+// Aligned to a cache line: the unrolled loop then starts at the same place
+// within a 64-byte fetch window wherever the function lands, instead of
+// straddling one more window in some builds than in others. Four vectors an
+// iteration share the counter and the branch; each is loaded before any of
+// the four is stored, so out may be in. Over arrays larger than the caches
+// the loop waits on memory, and asking for the input eight lines ahead keeps
+// more of it on the way (a prefetch never faults, so the address may lie past
+// the end; it is formed as an integer for that reason).
+__attribute__((aligned(64))) void Reciprocal4(Vector* out, const Vector* in, std::size_t count) {
+  constexpr std::size_t kUnroll = 4;
+  constexpr std::uintptr_t kPrefetchAhead = 512;  // bytes
+  std::size_t i = 0;
+  for (; count - i >= kUnroll; i += kUnroll) {
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(in + i) + kPrefetchAhead),
+                 _MM_HINT_T0);
+    const __m128 a0 = in[i].Get(), a1 = in[i + 1].Get(), a2 = in[i + 2].Get(), a3 = in[i + 3].Get();
+    out[i].Put(Lanes::RefinedReciprocal(a0));
+    out[i + 1].Put(Lanes::RefinedReciprocal(a1));
+    out[i + 2].Put(Lanes::RefinedReciprocal(a2));
+    out[i + 3].Put(Lanes::RefinedReciprocal(a3));
+  }
+  for (; i < count; ++i) out[i].Put(Lanes::RefinedReciprocal(in[i].Get()));
 }
 
 Vector& ReciprocalRoot4(Vector& out, const Vector& v) {

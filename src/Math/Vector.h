@@ -28,10 +28,16 @@ inline __m128 RefinedReciprocalRoot(__m128 s) {
   return _mm_add_ps(r, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), r), e));
 }
 
-// Estimate of 1/d refined once: r' = r + r * (1 - r * d).
+// Estimate of 1/d refined once: r' = r + r * (1 - r * d), computed as
+// r - (r * d - 1) * r. The two middle terms only change sign and rounding to
+// nearest is symmetric, so every lane is the same float as the first form
+// (where r * d is exactly 1 both products are a zero and r comes back as it
+// was; NaN lanes carry the same NaN). The second form never overwrites the
+// constant 1, so two-operand code needs no register copy of it.
 inline __m128 RefinedReciprocal(__m128 d) {
   const __m128 r = _mm_rcp_ps(d);
-  return _mm_add_ps(r, _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(r, d))));
+  const __m128 t = _mm_sub_ps(_mm_mul_ps(r, d), _mm_set1_ps(1.0f));
+  return _mm_sub_ps(r, _mm_mul_ps(t, r));
 }
 
 inline __m128 Splat(__m128 v, int lane) {
@@ -105,11 +111,11 @@ inline __m128 Cross3(__m128 a, __m128 b) {
   return _mm_sub_ps(_mm_mul_ps(a1, b2), _mm_mul_ps(a2, b1));
 }
 
-// 1/a in every lane: r the processor's estimate, then (1 - r a) r + r.
-// The same bits as RefinedReciprocal.
+// 1/a in every lane: r the processor's estimate, then (1 - r a) r + r, the
+// same float as RefinedReciprocal's sum (the products and sums are the same
+// up to their order and sign), so it is computed there.
 inline __m128 Reciprocal(__m128 a) {
-  const __m128 r = _mm_rcp_ps(a);
-  return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(r, a)), r), r);
+  return RefinedReciprocal(a);
 }
 
 // 1/sqrt(a) in every lane: r the processor's estimate, then

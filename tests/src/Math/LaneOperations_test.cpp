@@ -1,7 +1,8 @@
 // The four-lane operations against scalar references: products, sums and
 // differences in double precision for the arithmetic, bit patterns for the
-// lane moves, relative tolerances for the refined estimates, and what NaN
-// and infinite lanes give.
+// lane moves, relative tolerances for the refined estimates, the reciprocal
+// bit for bit against its refinement in scalar floats, and what NaN and
+// infinite lanes give.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
+#include "src/Math/FourLane.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Math::lane_operations_test {
@@ -205,6 +208,103 @@ TEST(LaneOperationsTest, RefinementTurnsZeroInfinityAndNaNLanesIntoNaN) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(std::isnan(reciprocal[i])) << "lane " << i;
     EXPECT_TRUE(std::isnan(root[i])) << "lane " << i;
+  }
+}
+
+// The reciprocal as first written, lane by lane in scalar floats: the
+// processor's estimate r, then (1 - r a) r + r, each step rounded on its own.
+float ReciprocalAsWritten(float a) {
+  const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(a)));
+  const float e = 1.0f - r * a;
+  const float er = e * r;
+  return er + r;
+}
+
+// Inputs whose refinement lands on every kind of result: exact estimates
+// (r a exactly 1), powers of two, the ends of the normal range, subnormals,
+// signs, and a sweep over the mantissas of one binade, scaled over the
+// exponents.
+std::vector<float> ReciprocalInputs() {
+  std::vector<float> inputs = {1.0f,
+                               2.0f,
+                               0.5f,
+                               3.0f,
+                               -1.0f,
+                               -0.75f,
+                               1.0e-20f,
+                               1.0e20f,
+                               std::numeric_limits<float>::min(),
+                               std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::denorm_min(),
+                               1.0e-39f,
+                               -std::numeric_limits<float>::max(),
+                               0.0f,
+                               -0.0f,
+                               kInf,
+                               -kInf,
+                               kNaN};
+  constexpr std::uint32_t kMantissaStep = 61;
+  for (std::uint32_t m = 0; m < (1u << 23); m += kMantissaStep) {
+    const float binade = std::bit_cast<float>(0x3F800000u | m);  // [1, 2)
+    inputs.push_back(binade);
+    inputs.push_back(-std::ldexp(binade, static_cast<int>(m % 200) - 100));
+  }
+  return inputs;
+}
+
+TEST(LaneOperationsTest, ReciprocalIsTheFloatOfTheRefinementAsWritten) {
+  const std::vector<float> inputs = ReciprocalInputs();
+  int exactEstimates = 0;
+  for (std::size_t i = 0; i + 4 <= inputs.size(); i += 4) {
+    const Lane4 v{inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3]};
+    const Lane4 reciprocal = Out(Lanes::Reciprocal(In(v)));
+    const Lane4 refined = Out(Lanes::RefinedReciprocal(In(v)));
+    for (int lane = 0; lane < 4; ++lane) {
+      const float expected = ReciprocalAsWritten(v[lane]);
+      const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(v[lane])));
+      exactEstimates += r * v[lane] == 1.0f ? 1 : 0;
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(reciprocal[lane])) << "input " << v[lane];
+        EXPECT_TRUE(std::isnan(refined[lane])) << "input " << v[lane];
+        continue;
+      }
+      ASSERT_EQ(Bits(reciprocal[lane]), Bits(expected)) << "input " << v[lane];
+      ASSERT_EQ(Bits(refined[lane]), Bits(expected)) << "input " << v[lane];
+    }
+  }
+  // The case where the two ways of writing it round a zero differently.
+  EXPECT_GT(exactEstimates, 0);
+}
+
+TEST(LaneOperationsTest, ArrayReciprocalIsTheOneVectorReciprocalOfEachVector) {
+  std::vector<Vector> in;
+  const std::vector<float> inputs = ReciprocalInputs();
+  constexpr std::size_t kLongest = 1003;  // unrolled groups and every remainder
+  for (std::size_t i = 0; i < kLongest; ++i) {
+    in.push_back(Vector{inputs[i * 4 % inputs.size()], inputs[(i * 4 + 1) % inputs.size()],
+                        inputs[(i * 4 + 2) % inputs.size()], inputs[(i * 4 + 3) % inputs.size()]});
+  }
+  const Vector guard{-7.0f, -7.0f, -7.0f, -7.0f};
+  for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{5},
+                            std::size_t{7}, std::size_t{8}, std::size_t{9}, kLongest}) {
+    SCOPED_TRACE(testing::Message() << count << " vectors");
+    std::vector<Vector> out(count + 1, guard);
+    Reciprocal4(out.data(), in.data(), count);
+    std::vector<Vector> inPlace(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(count));
+    Reciprocal4(inPlace.data(), inPlace.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      Vector one{};
+      Reciprocal4(one, in[i]);
+      const Lane4 expected = Out(one.Get());
+      const Lane4 got = Out(out[i].Get());
+      const Lane4 gotInPlace = Out(inPlace[i].Get());
+      for (int lane = 0; lane < 4; ++lane) {
+        ASSERT_EQ(Bits(got[lane]), Bits(expected[lane])) << "vector " << i << " lane " << lane;
+        ASSERT_EQ(Bits(gotInPlace[lane]), Bits(expected[lane])) << "vector " << i << " lane " << lane;
+      }
+    }
+    EXPECT_EQ(Bits(out[count].x), Bits(guard.x));
+    EXPECT_EQ(Bits(out[count].w), Bits(guard.w));
   }
 }
 
