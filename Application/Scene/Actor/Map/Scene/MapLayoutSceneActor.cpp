@@ -224,7 +224,7 @@ TalmereActor* MapLayoutSceneActor::FindFocusActor(const TalmereActorContainer* c
 }
 
 bool MapLayoutSceneActor::GetCutFocus(Layout::MapVector& out) const {
-  if (map_ == nullptr || map_->GetLoadMode() != Interfaces::MapLoadMode::kCut) return false;
+  if (!InCutMode()) return false;
   auto* links = dynamic_cast<Application::Scene::Cut::Clip::ICutSceneWorld*>(GetWorld());
   auto* focus =
       links != nullptr
@@ -250,8 +250,9 @@ bool MapLayoutSceneActor::GetFocusPosition(Layout::MapVector& out) const {
 }
 
 bool MapLayoutSceneActor::GetCameraAndFocus(Layout::MapVector& camera, Layout::MapVector& focus) const {
-  // The cut's focus is never the camera.
-  if (GetCutFocus(focus)) return GetCameraPosition(camera);
+  // The cut's focus is never the camera; outside cut mode the cut is not
+  // asked at all.
+  if (InCutMode() && GetCutFocus(focus)) return GetCameraPosition(camera);
   const TalmereActorContainer* container = GetContainer();
   const TalmereActor* cameraActor = container != nullptr ? container->GetFactory().GetCameraActor() : nullptr;
   const TalmereActor* focusActor = FindFocusActor(container, cameraActor);
