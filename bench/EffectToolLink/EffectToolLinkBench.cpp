@@ -3,6 +3,8 @@
 //   100,000 map focus distance offset queries through the current map actor
 //     against the two distances computed inline (goal 1.2x), with the camera
 //     and focus known beforehand and read from the scene at each query;
+//     the same through the program's scene actor, camera actor and focus
+//     character, against inline code reading those actors' positions;
 //   effect node creation through the world's factories, which check the
 //     link's receiver on every node, against the same factories without the
 //     check (goal 1.02x);
