@@ -3,6 +3,8 @@
 //   100,000 map focus distance offset queries through the current map actor
 //     against the two distances computed inline (goal 1.2x), with the camera
 //     and focus known beforehand and read from the scene at each query;
+//     the same through the program's scene actor, camera actor and focus
+//     character, against inline code reading those actors' positions;
 //   effect node creation through the world's factories, which check the
 //     link's receiver on every node, against the same factories without the
 //     check (goal 1.02x);
@@ -22,8 +24,13 @@
 #include <thread>
 #include <vector>
 
+#include "Application/Scene/Actor/CameraActor/CameraActor.h"
+#include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
 #include "Application/Scene/Actor/Map/MapFocusDistance.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Resource/ResourceNodeName.h"
 #include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
@@ -151,6 +158,125 @@ void BM_FocusDistanceInlineReadingTheScene(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
 BENCHMARK(BM_FocusDistanceInlineReadingTheScene)->Unit(benchmark::kMicrosecond);
+
+// The same queries through the program's scene: the map's scene actor in an
+// actor container with the program's camera actor and a ready character
+// (the camera's followed character, or without one the scene's focus
+// actor), against inline code that asks those two actors for their
+// positions at each query (what any caller that must see them as they stand
+// has to do).
+class PlacedActor final : public Application::Scene::Actor::TalmereActor {
+ public:
+  using TalmereActor::TalmereActor;
+};
+
+struct SceneFocusScene {
+  using Factory = Application::Scene::Actor::TalmereActorFactory;
+  TestSupport::TempFolder folder{"corvane_scenefocusbench_"};
+  FolderFileSource files{folder.Path()};
+  FakeGraph graph;
+  FakeContent content;
+  FakeActor unused;
+  Ticks ticks;
+  Log log;
+  L::LayoutServices services;
+  std::unique_ptr<L::TalmereLayoutWorld> world;
+  Application::Scene::Actor::TalmereActorContainer container;
+  Application::Scene::Actor::TalmereActor* mapActor = nullptr;
+  Application::Scene::Actor::TalmereActor* camera = nullptr;
+  Application::Scene::Actor::TalmereActor* focus = nullptr;
+  std::vector<VectorA> positions;
+
+  explicit SceneFocusScene(bool followed) {
+    services.content = &content;
+    services.actor = &unused;
+    services.ticks = &ticks;
+    services.log = &log;
+    services.nameOfKey = &NoName;
+    world = std::make_unique<L::TalmereLayoutWorld>(services);
+    world->Initialize(files, graph);
+    Factory& factory = container.GetFactory();
+    Application::Scene::Actor::System::RegisterCameraActorCreator(factory, nullptr);
+    for (const std::int32_t kind : {Factory::kCharacter})
+      factory.RegisterCreator(
+          kind,
+          [kind](const char* name, Application::Scene::Actor::TalmereActorContainer& owner, std::uint32_t id,
+                 Application::Scene::Actor::TalmereWorld*) -> Application::Scene::Actor::TalmereActor* {
+            return new PlacedActor(name, kind, &owner, id);
+          });
+    M::Scene::MapSceneServices mapServices;
+    mapServices.world = world.get();
+    mapServices.log = &log;
+    M::Scene::RegisterMapLayoutActorCreator(factory, mapServices);
+    mapActor = container.CreateActorWithId(Factory::kMapLayout, 0xC3000010, "map");
+    camera = container.CreateActorWithId(Factory::kCamera, 0xC3000011, "camera");
+    focus = container.CreateActorWithId(Factory::kCharacter, 0xC3000012, "chara");
+    if (camera != nullptr) camera->SetPosition({1, 2, 3, 1});
+    if (focus != nullptr) focus->SetPosition({-4, 6, 0.5f, 1});
+    if (followed && camera != nullptr) {
+      const std::uint32_t id = 0xC3000012;
+      camera->OnReceiveEvent(Application::Scene::Actor::System::CameraActor::kEventFollow, &id, sizeof id);
+    } else {
+      container.OnScenePacket(Application::Scene::Actor::TalmereActorContainer::kPacketFocus, 0xC3000012,
+                              nullptr, 0);
+    }
+    for (int i = 0; i < kQueries; ++i) {
+      const float t = static_cast<float>(i);
+      positions.emplace_back(std::sin(t) * 40.0f, std::cos(t * 0.7f) * 20.0f, t * 0.01f - 500.0f, 1.0f);
+    }
+  }
+  bool Ready() const {
+    return mapActor != nullptr && camera != nullptr &&
+           M::GetMapFocusDistanceOffset(VectorA(0, 0, 0, 1)) > 0.0f;
+  }
+  ~SceneFocusScene() {
+    for (auto* actor : {focus, camera, mapActor})
+      if (actor != nullptr) actor->Release();
+    container.FlushReleasedActors();
+  }
+};
+
+void BM_FocusDistanceQueriesThroughTheScene(benchmark::State& state) {
+  SceneFocusScene scene(state.range(0) != 0);
+  if (!scene.Ready()) {
+    state.SkipWithError("no scene");
+    return;
+  }
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (const VectorA& p : scene.positions) sum += M::GetMapFocusDistanceOffset(p);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+// Argument 1: the camera follows the character; 0: the scene's focus actor.
+BENCHMARK(BM_FocusDistanceQueriesThroughTheScene)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_FocusDistanceInlineReadingTheActors(benchmark::State& state) {
+  SceneFocusScene scene(state.range(0) != 0);
+  if (!scene.Ready()) {
+    state.SkipWithError("no scene");
+    return;
+  }
+  const Application::Scene::Actor::TalmereActor* camera = scene.camera;
+  const Application::Scene::Actor::TalmereActor* focus = scene.focus;
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (const VectorA& p : scene.positions) {
+      YORB::Ulka::Engine::Math::Vector c, f;
+      camera->GetPosition(c);
+      focus->GetPosition(f);
+      const float dc =
+          std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
+      const float df =
+          std::sqrt((p.x - f.x) * (p.x - f.x) + (p.y - f.y) * (p.y - f.y) + (p.z - f.z) * (p.z - f.z));
+      sum += std::fabs(dc - df);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_FocusDistanceInlineReadingTheActors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- effect node creation ----------------------------------------------------
 

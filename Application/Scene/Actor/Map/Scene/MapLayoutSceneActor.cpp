@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Application/Scene/Actor/CameraActor/CameraActor.h"
@@ -195,6 +196,17 @@ bool MapLayoutSceneActor::GetViewCameraPosition(Layout::MapVector& out) const {
   return true;
 }
 
+namespace {
+// The camera actor's own class when `camera` is one. The scene's camera is
+// that class itself, which the exact type check answers without the class
+// hierarchy walk of a cast (the focus query asks at every effect node);
+// anything else still goes through the cast.
+const System::CameraActor* AsCameraActor(const TalmereActor* camera) {
+  if (typeid(*camera) == typeid(System::CameraActor)) return static_cast<const System::CameraActor*>(camera);
+  return dynamic_cast<const System::CameraActor*>(camera);
+}
+}  // namespace
+
 TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
   const TalmereActorContainer* container = GetContainer();
   return FindFocusActor(container, container != nullptr ? container->GetFactory().GetCameraActor() : nullptr);
@@ -204,7 +216,7 @@ TalmereActor* MapLayoutSceneActor::FindFocusActor(const TalmereActorContainer* c
                                                   const TalmereActor* camera) const {
   if (container == nullptr || camera == nullptr) return nullptr;
   TalmereActor* focus = nullptr;
-  if (const auto* cameraActor = dynamic_cast<const System::CameraActor*>(camera);
+  if (const System::CameraActor* cameraActor = AsCameraActor(camera);
       cameraActor != nullptr && cameraActor->GetFollowedId() != System::CameraActor::kNoActor)
     focus = container->FindCharacter(cameraActor->GetFollowedId());
   if (focus == nullptr) focus = container->GetFocusActor();
@@ -212,7 +224,7 @@ TalmereActor* MapLayoutSceneActor::FindFocusActor(const TalmereActorContainer* c
 }
 
 bool MapLayoutSceneActor::GetCutFocus(Layout::MapVector& out) const {
-  if (map_ == nullptr || map_->GetLoadMode() != Interfaces::MapLoadMode::kCut) return false;
+  if (!InCutMode()) return false;
   auto* links = dynamic_cast<Application::Scene::Cut::Clip::ICutSceneWorld*>(GetWorld());
   auto* focus =
       links != nullptr
@@ -238,8 +250,9 @@ bool MapLayoutSceneActor::GetFocusPosition(Layout::MapVector& out) const {
 }
 
 bool MapLayoutSceneActor::GetCameraAndFocus(Layout::MapVector& camera, Layout::MapVector& focus) const {
-  // The cut's focus is never the camera.
-  if (GetCutFocus(focus)) return GetCameraPosition(camera);
+  // The cut's focus is never the camera; outside cut mode the cut is not
+  // asked at all.
+  if (InCutMode() && GetCutFocus(focus)) return GetCameraPosition(camera);
   const TalmereActorContainer* container = GetContainer();
   const TalmereActor* cameraActor = container != nullptr ? container->GetFactory().GetCameraActor() : nullptr;
   const TalmereActor* focusActor = FindFocusActor(container, cameraActor);

@@ -155,6 +155,7 @@ class MapLayoutSceneActor : public TalmereActor,
   YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnv() const override;
   void DumpResourceTree(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node) const override;
   bool GetViewCameraPosition(Layout::MapVector& out) const;
+  bool InCutMode() const { return map_ != nullptr && map_->GetLoadMode() == Interfaces::MapLoadMode::kCut; }
   // The cut's background focus while the map is in cut mode and a focus clip
   // set one; false otherwise.
   bool GetCutFocus(Layout::MapVector& out) const;

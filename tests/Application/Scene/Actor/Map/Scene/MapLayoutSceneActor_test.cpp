@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/ActorEventSink.h"
+#include "Application/Scene/Actor/CameraActor/CameraActor.h"
 #include "Application/Scene/Actor/Chara/Core/CharaActor.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
@@ -460,6 +461,106 @@ TEST_F(MapSceneActorTest, TheMapFollowsTheScenesReadyFocusActor) {
   scene->Release();
   camera->Release();
   container.FlushReleasedActors();
+}
+
+// A camera of a class made from the program's camera actor: the map must
+// read it as that camera (its followed character) just the same.
+class DerivedCamera final : public Application::Scene::Actor::System::CameraActor {
+ public:
+  using CameraActor::CameraActor;
+};
+
+// With the program's camera actor (and with a class derived from it) the map
+// follows the character the camera follows once it is ready, else the
+// scene's focus actor; the one-call focus offset equals the three answers
+// and the distances computed from the two actors' own positions in every
+// state.
+TEST_F(MapSceneActorTest, TheCameraActorsFollowedCharacterIsTheFocusWhateverTheCamerasClass) {
+  using Application::Scene::Actor::System::CameraActor;
+  for (const bool derived : {false, true}) {
+    SCOPED_TRACE(derived ? "derived camera class" : "camera actor");
+    L::TalmereLayoutWorld world(services);
+    world.Initialize(files, graph);
+    TalmereActorContainer container;
+    TalmereActorFactory& factory = container.GetFactory();
+    factory.RegisterCreator(TalmereActorFactory::kCamera,
+                            [derived](const char* name, TalmereActorContainer& owner, std::uint32_t id,
+                                      Application::Scene::Actor::TalmereWorld* w) -> TalmereActor* {
+                              if (derived) return new DerivedCamera(name, &owner, id, w, nullptr);
+                              return new CameraActor(name, &owner, id, w, nullptr);
+                            });
+    factory.RegisterCreator(TalmereActorFactory::kCharacter,
+                            [](const char* name, TalmereActorContainer& owner, std::uint32_t id,
+                               Application::Scene::Actor::TalmereWorld*) -> TalmereActor* {
+                              return new FocusActor(name, TalmereActorFactory::kCharacter, &owner, id);
+                            });
+    MapScene::MapSceneServices mapServices;
+    mapServices.world = &world;
+    mapServices.log = &log;
+    MapScene::RegisterMapLayoutActorCreator(factory, mapServices);
+    auto* scene = dynamic_cast<MapScene::MapLayoutSceneActor*>(
+        container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
+    ASSERT_NE(scene, nullptr);
+    const M::MapLayoutActor& map = scene->GetMap();
+    TalmereActor* camera = container.CreateActorWithId(TalmereActorFactory::kCamera, 0xC3000011, "camera");
+    ASSERT_NE(dynamic_cast<CameraActor*>(camera), nullptr);
+    camera->SetPosition(Vector{1.0f, 2.0f, 3.0f, 1.0f});
+    auto* followed = static_cast<FocusActor*>(
+        container.CreateActorWithId(TalmereActorFactory::kCharacter, 0xC3000012, "followed"));
+    auto* packet = static_cast<FocusActor*>(
+        container.CreateActorWithId(TalmereActorFactory::kCharacter, 0xC3000013, "packet"));
+    ASSERT_NE(followed, nullptr);
+    ASSERT_NE(packet, nullptr);
+    followed->SetPosition(Vector{40.0f, 0.5f, -8.0f, 1.0f});
+    packet->SetPosition(Vector{-60.0f, 9.0f, 14.0f, 1.0f});
+    container.OnScenePacket(TalmereActorContainer::kPacketFocus, 0xC3000013, nullptr, 0);
+
+    struct Case {
+      const char* name;
+      std::uint32_t follow;  // CameraActor::kNoActor: nobody
+      bool followedReady;
+      bool packetReady;
+      const TalmereActor* focus;  // null: the camera stands in, no offset
+    };
+    const Case cases[] = {
+        {"follows a ready character", 0xC3000012, true, true, followed},
+        {"follows a character not ready yet", 0xC3000012, false, true, nullptr},
+        {"follows an unknown id: the focus actor", 0xC3000099, true, true, packet},
+        {"follows nobody: the focus actor", CameraActor::kNoActor, true, true, packet},
+        {"follows nobody, the focus actor not ready", CameraActor::kNoActor, true, false, nullptr},
+        {"follows itself", 0xC3000011, true, true, packet},
+    };
+    const YORB::Ulka::Engine::Math::VectorA probes[] = {
+        {-7.0f, 11.0f, 30.0f, 1.0f}, {40.0f, 0.5f, -8.0f, 0.0f}, {1.0f, 2.0f, 3.0f, 5.0f}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      camera->OnReceiveEvent(CameraActor::kEventFollow, &c.follow, sizeof c.follow);
+      followed->ready = c.followedReady;
+      packet->ready = c.packetReady;
+      EXPECT_EQ(map.GetFocusName(), c.focus != nullptr ? c.focus->GetName() : "null");
+      for (const auto& probe : probes) {
+        const float offset = map.GetFocusDistanceOffset(probe);
+        EXPECT_EQ(offset, OffsetFromTheThreeAnswers(map, probe, c.focus != nullptr));
+        if (c.focus == nullptr) {
+          EXPECT_EQ(offset, 0.0f);
+          continue;
+        }
+        Vector f{}, k{};
+        c.focus->GetPosition(f);
+        camera->GetPosition(k);
+        auto distance = [&](const Vector& q) {
+          return std::sqrt((probe.x - q.x) * (probe.x - q.x) + (probe.y - q.y) * (probe.y - q.y) +
+                           (probe.z - q.z) * (probe.z - q.z));
+        };
+        EXPECT_EQ(offset, std::fabs(distance(k) - distance(f)));
+      }
+    }
+    scene->Release();
+    followed->Release();
+    packet->Release();
+    camera->Release();
+    container.FlushReleasedActors();
+  }
 }
 
 // The cut's background focus as the cut services hold it: set or not.
