@@ -265,7 +265,8 @@ bool Entry::MatchesName(const DisplayNameRecord& record) const {
 void Entry::Initialize(GroupManagerInterface& manager, GroupId id, std::unique_ptr<SharedWork> shared) {
   workSync_ = manager.MakeWorkSync();
   const GroupKindInfo* info = manager.GetKindInfo(kind_);
-  const Yorb::Misc::Utf8String className = info != nullptr ? GroupKindTable::ClassName(*info) : "";
+  static const Yorb::Misc::Utf8String kNoClass;
+  const Yorb::Misc::Utf8String& className = info != nullptr ? GroupKindTable::ClassName(*info) : kNoClass;
   controlCreated_ = manager.Host().CreateGroupControl(id, className, std::move(shared), *workSync_);
   manager.Host().CallGroup(id, kOnInit, {});
   workSync_->MarkUpdated();

@@ -61,8 +61,8 @@ bool GroupKindTable::HasSharedWork(const GroupKindInfo& info) {
   return false;
 }
 
-Yorb::Misc::Utf8String GroupKindTable::ClassName(const GroupKindInfo& info) {
-  const char* text = info.classPath.GetBuffer();
+Yorb::Misc::Utf8String GroupKindTable::ClassNameOf(const Yorb::Misc::Utf8String& path) {
+  const char* text = path.GetBuffer();
   const char* slash = std::strrchr(text, '/');
   return Yorb::Misc::Utf8String(slash == nullptr ? text : slash + 1);
 }
@@ -92,6 +92,7 @@ GroupKindInfo GroupKindTable::FromRow(const GroupKindSheet::Row& row) {
   info.keepEmpty = static_cast<std::uint8_t>(Number(row, kKeepEmpty));
   auto text = row.texts.find(kClassText);
   if (text != row.texts.end()) info.classPath = MakeClassPath(text->second);
+  info.className = ClassNameOf(info.classPath);
   return info;
 }
 

@@ -25,6 +25,9 @@ struct GroupKindInfo {
   std::array<std::uint8_t, 4> flags{};
   // "/Group/" and the sheet's class text; empty when the text is refused.
   Yorb::Misc::Utf8String classPath;
+  // The part of the path after its last '/': the group control's class,
+  // made once with the path so that a new group copies no text.
+  Yorb::Misc::Utf8String className;
 };
 
 // The "_group" sheet as the kind table reads it, row by row.
@@ -68,7 +71,9 @@ class GroupKindTable {
   static bool IsOutsiderVisible(const GroupKindInfo& info) { return info.outsiderVisibility == 15; }
   static bool KeepsEmpty(const GroupKindInfo& info) { return info.keepEmpty != 0; }
   static const Yorb::Misc::Utf8String& ClassPath(const GroupKindInfo& info) { return info.classPath; }
-  static Yorb::Misc::Utf8String ClassName(const GroupKindInfo& info);
+  static const Yorb::Misc::Utf8String& ClassName(const GroupKindInfo& info) { return info.className; }
+  // The part of a path after its last '/'.
+  static Yorb::Misc::Utf8String ClassNameOf(const Yorb::Misc::Utf8String& path);
   // "/Group/" and the text, or empty when the text holds anything but
   // letters, digits and '_' (it names a script file).
   static Yorb::Misc::Utf8String MakeClassPath(const Yorb::Misc::Utf8String& text);

@@ -288,9 +288,17 @@ bool PacketProcessor::ContainsLocal(GroupId id, IndividualIndex localPlayer) {
 
 void PacketProcessor::ProcessPending(IndividualIndex localPlayer) {
   if (pending_.empty()) return;
-  for (const RequestPtr& request : pending_) request->IsReady(manager_);
+  // Every pending request is asked (this upgrades pending members and asks
+  // for names); a request once ready stays ready, so the first two answers
+  // are kept and only a "no" is asked again below.
+  bool ready[2] = {false, false};
+  std::size_t position = 0;
+  for (const RequestPtr& request : pending_) {
+    const bool answer = request->IsReady(manager_);
+    if (position < 2) ready[position++] = answer;
+  }
   PacketRequestBase& front = *pending_.front();
-  const bool frontReady = front.IsReady(manager_);
+  const bool frontReady = ready[0] || front.IsReady(manager_);
   if (front.IsJoin() && JoinsAlone(front.GetType())) {
     if (frontReady) ready_.emplace_back(TakePending(0), nullptr);
     return;
@@ -314,7 +322,7 @@ void PacketProcessor::ProcessPending(IndividualIndex localPlayer) {
   if (pending_.size() < 2) return;
   PacketRequestBase& a = *pending_[0];
   PacketRequestBase& b = *pending_[1];
-  if (!a.IsReady(manager_) || !b.IsReady(manager_)) return;
+  if (!(frontReady || a.IsReady(manager_)) || !(ready[1] || b.IsReady(manager_))) return;
   if (a.GetType() == b.GetType()) {
     if (a.GetGroupId() == b.GetGroupId()) {
       TakePending(0);  // the later request supersedes

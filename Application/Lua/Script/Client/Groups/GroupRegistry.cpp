@@ -156,6 +156,10 @@ bool GroupRegistry::IsMember(GroupId id, IndividualIndex actor) const {
 bool GroupRegistry::CanRead(GroupId id, bool forced) const {
   GroupEntry* entry = FindEntry(id);
   if (entry == nullptr) entry = processor_->FindPendingEntry(id);
+  return CanReadEntry(entry, forced);
+}
+
+bool GroupRegistry::CanReadEntry(GroupEntry* entry, bool forced) const {
   if (entry == nullptr) return forced;
   const bool member = forced || entry->HasMember(player_);
   const GroupKindRecord* record = kinds_->Find(entry->GetKind());
@@ -184,8 +188,9 @@ void GroupRegistry::ReceiveGroupPacket(IndividualIndex actor, const GroupPacket&
 }
 
 void GroupRegistry::ApplyPropertyUpdate(GroupUpdater& updater) {
+  // The stored entry answers the readability test itself (no second search).
   GroupEntry* entry = FindEntry(updater.GetGroupId());
-  if (entry != nullptr && CanRead(updater.GetGroupId(), false)) updater.ApplyTo(*entry);
+  if (entry != nullptr && CanReadEntry(entry, false)) updater.ApplyTo(*entry);
 }
 
 void GroupRegistry::ApplyMemberInfoUpdate(GroupUpdater& updater) {
@@ -200,16 +205,35 @@ std::unique_ptr<GroupEntry> GroupRegistry::ReplaceEntry(GroupId id, std::unique_
   if (id == 0) return nullptr;
   const auto it = entries_.find(id);
   if (it == entries_.end()) {
-    if (entry != nullptr) entries_.emplace(id, Stored{std::move(entry), nextGeneration_++});
+    if (entry != nullptr) Insert(id, std::move(entry));
     return nullptr;
   }
   std::unique_ptr<GroupEntry> previous = std::move(it->second.entry);
   if (entry == nullptr) {
-    entries_.erase(it);
+    Erase(it);
   } else {
     it->second = Stored{std::move(entry), nextGeneration_++};
   }
   return previous;
+}
+
+void GroupRegistry::Insert(GroupId id, std::unique_ptr<GroupEntry> entry) {
+  if (spareNodes_.empty()) {
+    entries_.emplace(id, Stored{std::move(entry), nextGeneration_++});
+    return;
+  }
+  Entries::node_type node = std::move(spareNodes_.back());
+  spareNodes_.pop_back();
+  node.key() = id;
+  node.mapped() = Stored{std::move(entry), nextGeneration_++};
+  entries_.insert(std::move(node));
+}
+
+// The node's entry has been taken out; the node waits empty for an id.
+void GroupRegistry::Erase(Entries::iterator it) {
+  Entries::node_type node = entries_.extract(it);
+  node.mapped().entry.reset();
+  if (spareNodes_.size() < kKeptNodes) spareNodes_.push_back(std::move(node));
 }
 
 void GroupRegistry::AttachSharedWork(GroupId id, GroupEntry& entry) {

@@ -88,7 +88,16 @@ class GroupRegistry : public BehaviorLog::LogGroupMembership, public Name::Group
     std::unique_ptr<GroupEntry> entry;
     std::uint64_t generation;
   };
+  using Entries = std::map<GroupId, Stored>;
+  // Spare nodes are kept for the next ids, so that a group set replacing
+  // one group by another allocates nothing.
+  static constexpr std::size_t kKeptNodes = 8;
+
   bool PlayerKnown() const { return player_ != Component::Lua::GameEngine::kInvalidIndividualIndex; }
+  void Insert(GroupId id, std::unique_ptr<GroupEntry> entry);
+  void Erase(Entries::iterator it);
+  // Null (with `forced` the answer) for no entry.
+  bool CanReadEntry(GroupEntry* entry, bool forced) const;
   GroupEntry* FirstPlayerGroup() const;
   bool IsMemberOf(GroupEntry* entry, IndividualIndex actor) const;
   template <class Match>
@@ -101,7 +110,8 @@ class GroupRegistry : public BehaviorLog::LogGroupMembership, public Name::Group
   std::unique_ptr<GroupKindTable> kinds_;
   std::unique_ptr<GroupPacketProcessor> processor_;
   std::unique_ptr<PendingPlayerGroupProcessor> pending_;
-  std::map<GroupId, Stored> entries_;
+  Entries entries_;
+  std::vector<Entries::node_type> spareNodes_;
   std::uint64_t nextGeneration_ = 1;
   IndividualIndex player_ = Component::Lua::GameEngine::kInvalidIndividualIndex;
   bool pendingCreated_ = false;

@@ -76,4 +76,23 @@ TEST(GroupKindTable, ClassTextsThatCouldLeaveTheScriptFolderAreRefused) {
   }
 }
 
+// The class name is made once with the row; it is the part of the path
+// after its last '/', as cut from the path on demand, and empty for a
+// refused or missing text.
+TEST(GroupKindTable, TheRowsClassNameIsThePathsLastPart) {
+  struct Case {
+    const char* text;
+    const char* name;
+  };
+  const Case cases[] = {{"Party", "Party"}, {"x_1", "x_1"}, {"../Evil", ""}, {"", ""}, {nullptr, ""}};
+  for (const Case& c : cases) {
+    GroupKindSheet::Row row;
+    if (c.text != nullptr) row.texts[3] = c.text;
+    const GroupKindInfo info = GroupKindTable::FromRow(row);
+    EXPECT_STREQ(GroupKindTable::ClassName(info).GetBuffer(), c.name) << (c.text ? c.text : "none");
+    EXPECT_STREQ(GroupKindTable::ClassName(info).GetBuffer(),
+                 GroupKindTable::ClassNameOf(info.classPath).GetBuffer());
+  }
+}
+
 }  // namespace Application::Lua::Script::Client::Group::group_kind_table_test

@@ -29,6 +29,7 @@ class Entry : public GroupEntry {
   Entry(Log* log, std::string name, std::uint32_t kind, std::vector<IndividualIndex> members)
       : log_(log), name_(std::move(name)), kind_(kind), members_(std::move(members)) {}
   ~Entry() override { log_->push_back("delete " + name_); }
+  const std::string& Name() const { return name_; }
   std::uint32_t GetKind() const override { return kind_; }
   bool IsComplete() override { return complete; }
   std::size_t CountMembers() const override { return members_.size(); }

@@ -200,6 +200,67 @@ TEST_F(GroupRegistryTest, ShutdownRemovesOtherKindsFirst) {
   EXPECT_EQ(registry->Resolve(own), nullptr);
 }
 
+// Removed entries leave their nodes for the next ids. Over named sequences
+// of stores and removals (ids above, below and equal to removed ones, more
+// removals than nodes kept), the registry answers as a plain map of ids
+// does: the same ids in ascending order, each with its own entry, and a
+// handle taken before a removal resolves to nothing afterwards, also when
+// its id is stored again.
+TEST_F(GroupRegistryTest, ReusedNodesKeepIdOrderAndHandles) {
+  struct Step {
+    GroupId id;
+    bool store;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"one group after another", {{1, true}, {1, false}, {2, true}, {2, false}, {3, true}}},
+      {"the same id again", {{7, true}, {7, false}, {7, true}, {7, false}, {7, true}}},
+      {"a lower id into a reused node", {{50, true}, {60, true}, {60, false}, {10, true}, {55, true}}},
+      {"extreme ids",
+       {{~0ull, true}, {1, true}, {~0ull, false}, {0x8000000000000000ull, true}, {~0ull, true}}},
+      {"more removals than kept nodes",
+       {{1, true},  {2, true},  {3, true},  {4, true},   {5, true},  {6, true},  {7, true},  {8, true},
+        {9, true},  {10, true}, {1, false}, {2, false},  {3, false}, {4, false}, {5, false}, {6, false},
+        {7, false}, {8, false}, {9, false}, {10, false}, {30, true}, {20, true}, {40, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    registry->Shutdown();
+    std::map<GroupId, std::string> reference;
+    std::map<GroupId, GroupHandle> gone;
+    int made = 0;
+    for (const Step& step : c.steps) {
+      if (step.store) {
+        const std::string name = "e" + std::to_string(made++);
+        registry->ReplaceEntry(step.id, Make(name.c_str(), 6, {kPlayer}));
+        reference[step.id] = name;
+      } else {
+        gone[step.id] = registry->GetHandle(step.id);
+        registry->ReplaceEntry(step.id, nullptr);
+        reference.erase(step.id);
+      }
+    }
+    std::vector<std::pair<GroupId, std::string>> seen;
+    registry->ForEachEntry(
+        [&seen](GroupId id, GroupEntry& entry) { seen.emplace_back(id, static_cast<Entry&>(entry).Name()); });
+    const std::vector<std::pair<GroupId, std::string>> expected(reference.begin(), reference.end());
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(registry->CountEntries(), reference.size());
+    for (const auto& [id, handle] : gone) {
+      EXPECT_FALSE(handle.IsEmpty()) << id;
+      EXPECT_EQ(registry->Resolve(handle), nullptr) << id;
+    }
+    for (const auto& [id, name] : reference) {
+      GroupEntry* entry = registry->Resolve(registry->GetHandle(id));
+      ASSERT_NE(entry, nullptr) << id;
+      EXPECT_EQ(static_cast<Entry*>(entry)->Name(), name);
+    }
+  }
+}
+
 TEST(GroupRegistryClassName, ThePartAfterTheLastSlash) {
   EXPECT_EQ(GroupRegistry::ClassNameOfPath("group/party/PartyGroup"), "PartyGroup");
   EXPECT_EQ(GroupRegistry::ClassNameOfPath("Plain"), "Plain");
