@@ -1,29 +1,63 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <typeinfo>
 
+#include "Application/Main/ToviInterface/LogAttributePool.h"
 #include "Application/Main/ToviInterface/TalmereFontAttribute.h"
 
 namespace Application::Main::ToviInterface {
 
 // The run attribute of one display line of the message log: the drawing
 // parameters the layout gave the line, with the log's pacing state.
-class LogAttribute : public TalmereFontAttribute {
+class LogAttribute final : public TalmereFontAttribute {
  public:
   LogAttribute() { BuildTypePath<LogAttribute>("LogAttribute"); }
-  // A copy of a laid-out line's attribute with the pacing state cleared.
-  explicit LogAttribute(const TalmereFontAttribute& line) : LogAttribute() {
+  // An attribute whose line attributes come from `pool` (null: plain
+  // memory).
+  explicit LogAttribute(LogAttributePool* pool) : LogAttribute() { pool_ = pool; }
+  LogAttribute(const LogAttribute&) = delete;
+  LogAttribute& operator=(const LogAttribute&) = delete;
+  ~LogAttribute() override {
+    if (ownsPool_) pool_->ReleaseOwner();
+  }
+  // A copy of a laid-out line's attribute with the pacing state cleared;
+  // the lines made from it take their memory from `pool`.
+  explicit LogAttribute(const TalmereFontAttribute& line, LogAttributePool* pool = nullptr)
+      : LogAttribute(pool) {
     parameters = line.parameters;
     waitMilliseconds = line.waitMilliseconds;
     signals = line.signals;
   }
   // Lines laid out from a log line are log lines too, with a fresh state.
+  // They take their memory from the pool this one's came from.
   TalmereFontAttribute* MakeLineAttribute() const override {
-    auto* made = new LogAttribute();
+    auto* made = new (pool_) LogAttribute(pool_);
     made->parameters = parameters;
     return made;
   }
+
+  // Heap copies take their memory through the pool (plain memory without
+  // one); every heap copy is deleted through here.
+  static void* operator new(std::size_t size) { return LogAttributePool::Take(nullptr, size); }
+  static void* operator new(std::size_t size, LogAttributePool* pool) {
+    return LogAttributePool::Take(pool, size);
+  }
+  static void operator delete(void* object) { LogAttributePool::Give(object); }
+  static void operator delete(void* object, LogAttributePool*) { LogAttributePool::Give(object); }
+  // Gives this attribute a pool of its own unless it has one: a log
+  // document's start attribute, from which every line attribute of the
+  // view descends (the pool stays until this and all its blocks are gone).
+  void OwnPool() {
+    if (pool_ == nullptr) {
+      pool_ = LogAttributePool::Make();
+      ownsPool_ = true;
+    }
+  }
+  // Where the lines made from this one take their memory (not part of the
+  // state CopyFrom copies).
+  LogAttributePool* GetPool() const { return pool_; }
 
   // The whole state, pacing included.
   void CopyFrom(const LogAttribute& other) {
@@ -52,6 +86,10 @@ class LogAttribute : public TalmereFontAttribute {
   std::int32_t acknowledged = 0;
   // 1 while the output stops after this line because a page is full.
   std::uint8_t pageWait = 0;
+
+ private:
+  LogAttributePool* pool_ = nullptr;
+  bool ownsPool_ = false;
 };
 
 // `attribute` as a log line's attribute, or null. The exact type is asked

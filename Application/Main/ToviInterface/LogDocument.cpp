@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 #include "Application/Main/ToviInterface/LogDocumentHost.h"
 #include "Application/Main/ToviInterface/LogEntrySource.h"
 #include "Application/Main/ToviInterface/LogFormat.h"
+#include "Application/Main/ToviInterface/TalmereFontInterface.h"
 #include "Component/source/Tovi/DocumentModel/LineTextDocument.h"
 #include "Component/source/Tovi/DocumentModel/TextMeasure.h"
 #include "Component/source/Tovi/Media/FormattedText2.h"
@@ -68,7 +70,19 @@ std::int32_t LogDocument::acknowledgedSignals_ = 0;
 std::int32_t LogDocument::lastAcknowledgeParameter_ = -1;
 
 LogDocument::LogDocument(LogDocumentHost& host, LogAttribute& start)
-    : host_(host), start_(start), format_(::Tovi::DocumentModel::LineTextDocument::GetDefaultFormat()) {}
+    : host_(host), start_(start), format_(::Tovi::DocumentModel::LineTextDocument::GetDefaultFormat()) {
+  // Every display line's attribute descends from the start attribute: they
+  // share its recycled memory.
+  start_.OwnPool();
+}
+
+bool LogDocument::HostFontCountsCharacters() {
+  // Its exact kind: a font that hands the layout on to it may make lines
+  // of its own.
+  ::Tovi::Media::FontInterface* const font = format_.GetFontFamily().GetHostFont();
+  return font != nullptr && typeid(*font) == typeid(TalmereFontInterface) &&
+         static_cast<TalmereFontInterface*>(font)->LaysOutText();
+}
 
 // --- entries ---
 
@@ -138,9 +152,10 @@ LogAttribute* LogDocument::GetDisplayAttribute(std::int32_t displayLine) {
   if (slot == nullptr) return nullptr;
   ::Tovi::FontAttribute* held = slot->GetTyped();
   if (auto* log = AsLogAttribute(held)) return log;
+  LogAttributePool* const pool = start_.GetPool();
   auto* made = held != nullptr && dynamic_cast<TalmereFontAttribute*>(held) != nullptr
-                   ? new LogAttribute(*static_cast<TalmereFontAttribute*>(held))
-                   : new LogAttribute();
+                   ? new (pool) LogAttribute(*static_cast<TalmereFontAttribute*>(held), pool)
+                   : new (pool) LogAttribute(pool);
   slot->Reset(made);
   return made;
 }
@@ -161,7 +176,11 @@ bool LogDocument::AppendLine(std::int32_t line, bool paced) {
   // there once, at the wrap width; the line's measures are its display
   // lines' (the greedy break keeps a line's spaces in its width, so the
   // widths add up to the unbroken line's).
-  const std::int32_t characters = CountCharacters(text);
+  // The program's font, once ready, counts the characters of every line it
+  // lays out, and the wrapping document then takes its counts: the entry's
+  // own count is only read where no font lays the text out.
+  const bool fontCounts = listener_ != nullptr && HostFontCountsCharacters();
+  const std::int32_t characters = fontCounts ? static_cast<std::int32_t>(text.size()) : CountCharacters(text);
   const float lineHeight =
       format_.GetFontFamily().GetLineHeight(format_) + static_cast<float>(format_.GetLineSpacing());
   std::int32_t length = characters;

@@ -148,6 +148,9 @@ class LogDocument final : public ::Tovi::DocumentModel::TextDocument {
   bool WalkRebuiltLines(std::int32_t& signalSum);
   void UpdateStartAttribute();
   void RebuildWidthLists();
+  // True when the host font is the program's and ready: it lays every
+  // entry out and counts its characters itself.
+  bool HostFontCountsCharacters();
   // Tells the listener that all text went and drops every line.
   void RemoveAll();
   // Removes the first `count` source lines (they left the log).

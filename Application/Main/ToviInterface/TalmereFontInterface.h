@@ -79,6 +79,10 @@ class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
   const void* GetNativeFont() const override { return font_; }
 
   bool HasFont() const { return font_ != nullptr; }
+  // Whether the font is ready, so that every text with bytes is laid out
+  // into lines that carry their own character counts (readies the
+  // advances on the first call that finds it ready).
+  bool LaysOutText() { return Prepare(); }
   // Whether the one-byte scan breaks a one-byte text into the lines the
   // general greedy loop makes of it over the same advances.
   bool ScanMatchesGreedyLoop(const std::string& text, const std::vector<float>& widths);

@@ -299,4 +299,48 @@ TEST_F(ClosingLineTest, LogViewsAreTheSameBuiltEitherWay) {
   for (const Line& line : built[1]) EXPECT_TRUE(line.logAttribute) << line.text;
 }
 
+// With the program's font ready the log takes its character counts from the
+// font's layout and counts none itself; a font of another kind (the same
+// font handed on) takes the log's own count. Both give every source line the
+// UTF-8 count of its formatted text, multi-byte characters at the edges of
+// the eight-byte steps included.
+TEST_F(ClosingLineTest, LogLineLengthsAreTheSameCountedByTheFontOrByTheLog) {
+  const std::vector<std::string> texts = {
+      "",
+      "a",
+      "abcdefgh",
+      "\xC3\xA9",
+      "abcdef\xC3\xA9 and a line long enough to wrap in the log once or twice over",
+      "\xE2\x82\xAC"
+      "bcdefgh\xF0\x9F\x99\x82"
+      "ij",
+      std::string(40, 'x') + "\xC3\xA9" + std::string(9, 'y'),
+  };
+  GeneralPathFont general(*font_);
+  std::vector<Line> built[2];
+  std::vector<std::int32_t> lengths[2];
+  for (int way = 0; way < 2; ++way) {
+    OneFontHost host(way == 0 ? static_cast<::Tovi::Media::FontInterface&>(general) : *font_);
+    ::Application::Main::ToviInterface::Test::FakeLog log;
+    for (const std::string& text : texts) log.Add(0, "", text);
+    ::Application::Main::ToviInterface::Test::LogView view(200.0f);
+    view.document->AttachLogModule(&log);
+    view.document->Update(0, 100);
+    built[way] = LinesOf(*view.wrap);
+    for (std::uint32_t line = 0; line < view.document->GetLineCount(); ++line) {
+      lengths[way].push_back(view.document->GetLineLength(line));
+    }
+  }
+  EXPECT_EQ(built[0], built[1]);
+  ASSERT_EQ(lengths[1].size(), texts.size());
+  EXPECT_EQ(lengths[0], lengths[1]);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::int32_t expected = 1;  // the line break
+    for (const char c : texts[i]) {
+      if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++expected;
+    }
+    EXPECT_EQ(lengths[1][i], expected) << i;
+  }
+}
+
 }  // namespace Application::Main::ToviInterface::closing_line_test
