@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -258,15 +259,28 @@ void BM_SheetRows_Pugixml(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_MapFrame_Control)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapFrame_ControlSourceSetEachFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapFrame_PlainLoop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SheetRows_Reader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SheetRows_Pugixml)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // CORVANE_BENCH_ITERATIONS=n runs each benchmark exactly n times once, so
+  // that an instruction count (callgrind) divides by a known number.
+  const char* fixed = std::getenv("CORVANE_BENCH_ITERATIONS");
+  const struct {
+    const char* name;
+    void (*function)(benchmark::State&);
+    benchmark::TimeUnit unit;
+  } benchmarks[] = {
+      {"BM_MapFrame_Control", &BM_MapFrame_Control, benchmark::kMicrosecond},
+      {"BM_MapFrame_ControlSourceSetEachFrame", &BM_MapFrame_ControlSourceSetEachFrame,
+       benchmark::kMicrosecond},
+      {"BM_MapFrame_PlainLoop", &BM_MapFrame_PlainLoop, benchmark::kMicrosecond},
+      {"BM_SheetRows_Reader", &BM_SheetRows_Reader, benchmark::kMillisecond},
+      {"BM_SheetRows_Pugixml", &BM_SheetRows_Pugixml, benchmark::kMillisecond},
+  };
+  for (const auto& entry : benchmarks) {
+    auto* run = benchmark::RegisterBenchmark(entry.name, entry.function)->Unit(entry.unit);
+    if (fixed != nullptr) run->Iterations(std::atoll(fixed));
+  }
   benchmark::Initialize(&argc, argv);
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);

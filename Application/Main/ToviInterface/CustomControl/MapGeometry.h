@@ -5,6 +5,7 @@
 // grid. World units (x, z) map to map pixels by p = origin + (w - origin) *
 // ppu and to control coordinates by (W / 2, H / 2) + (w - scroll) * zoom * ppu.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,9 +52,16 @@ struct MarkerPlacement {
   // Left, top, right, bottom.
   float margin[4] = {0.0F, 0.0F, 0.0F, 0.0F};
 };
-// A marker at world (x, z): hidden beyond half the view (a marker exactly
-// on the border shows); with a mask the opacity fades by height and, past
-// 70 % of the smaller half-extent, toward the edge.
+// Whether a marker at world (x, z) lies beyond half the view (a marker
+// exactly on the border shows).
+inline bool IsMarkerOutsideView(const MapViewState& view, float x, float z) {
+  const float scale = view.zoom * view.pixelsPerUnit;
+  const float t = (x - view.scrollX) * scale;
+  const float u = (z - view.scrollY) * scale;
+  return std::fabs(t) > view.width / 2.0F || std::fabs(u) > view.height / 2.0F;
+}
+// A marker at world (x, z): hidden beyond half the view (as above); with a mask the opacity fades by height
+// and, past 70 % of the smaller half-extent, toward the edge.
 MarkerPlacement PlaceMarker(const MapViewState& view, float x, float z, bool masked, float referenceHeight,
                             float height);
 

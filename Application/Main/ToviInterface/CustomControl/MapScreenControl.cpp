@@ -865,12 +865,12 @@ MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
   for (const std::unique_ptr<MapPiece>& piece : pieces_) {
     for (const auto& [key, tile] : piece->GetTiles()) {
       const Tovi::RectTemplate<float>& rect = tile->GetRect();
-      MapDrawCommand push;
+      // Made in place: a command is large, and a tile has three.
+      MapDrawCommand& push = list.emplace_back();
       push.kind = MapDrawCommand::Kind::kPushTranslate;
       push.x = rect.x;
       push.y = rect.y;
-      list.push_back(push);
-      MapDrawCommand image;
+      MapDrawCommand& image = list.emplace_back();
       image.kind = masked ? MapDrawCommand::Kind::kMaskedImage : MapDrawCommand::Kind::kImage;
       image.imageId = tile->GetImageId();
       image.image = &tile->GetImage();
@@ -884,8 +884,7 @@ MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
                             kTileSize * zoom_ * k};
         image.colour = kOpaqueWhite;
       }
-      list.push_back(image);
-      list.push_back(MapDrawCommand{});
+      list.emplace_back();
     }
   }
   list.push_back(MapDrawCommand{});
@@ -1205,8 +1204,12 @@ void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, const MapViewSta
   for (auto& [key, slot] : list.GetSlots()) {
     MarkerEntry& entry = slot.entry;
     if (entry.element == nullptr) continue;
-    if (!entry.used || !entry.shown) {
-      ApplyMarkerPlacement(entry, MarkerPlacement{});
+    if (!entry.used || !entry.shown || IsMarkerOutsideView(view, entry.x, entry.z)) {
+      // Most markers are off the view and were hidden by the last placement
+      // already: nothing to compute or write for them.
+      if (!(entry.placed && entry.element->GetVisibility() == Tovi::Visibility::Hidden)) {
+        ApplyMarkerPlacement(entry, MarkerPlacement{});
+      }
       continue;
     }
     ApplyMarkerPlacement(entry, PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height));
