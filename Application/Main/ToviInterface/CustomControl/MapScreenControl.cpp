@@ -1201,10 +1201,11 @@ void MapScreenControl::UpdateActorMarkers() {
 
 void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, const MapViewState& view) {
   const bool masked = ints_[kMaskImageId] != -1;
+  const MarkerViewTest outside(view);
   for (auto& [key, slot] : list.GetSlots()) {
     MarkerEntry& entry = slot.entry;
     if (entry.element == nullptr) continue;
-    if (!entry.used || !entry.shown || IsMarkerOutsideView(view, entry.x, entry.z)) {
+    if (!entry.used || !entry.shown || outside.IsOutside(entry.x, entry.z)) {
       // Most markers are off the view and were hidden by the last placement
       // already: nothing to compute or write for them.
       if (!(entry.placed && entry.element->GetVisibility() == Tovi::Visibility::Hidden)) {
