@@ -267,28 +267,23 @@ MapScreenControl::MapScreenControl(const CustomControlContext& context)
           }),
       ssdMarkers_([this](DOM_Node* node) { return NodeKey(node); },
                   [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
-                    return CreateDataMarker(a, n, e, i,
-                                            n != nullptr ? ReadMarkerAttributes(*n) : MarkerAttributes{});
+                    return CreateDataMarker(a, n, e, i);
                   }),
       glMarkers_([this](DOM_Node* node) { return NodeKey(node); },
                  [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
-                   return CreateDataMarker(a, n, e, i,
-                                           n != nullptr ? ReadMarkerAttributes(*n) : MarkerAttributes{});
+                   return CreateDataMarker(a, n, e, i);
                  }),
       mapMarkers_([this](DOM_Node* node) { return NodeKey(node); },
                   [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
-                    return CreateDataMarker(a, n, e, i,
-                                            n != nullptr ? ReadMarkerAttributes(*n) : MarkerAttributes{});
+                    return CreateDataMarker(a, n, e, i);
                   }),
       oldSsdMarkers_([this](DOM_Node* node) { return NodeKey(node); },
                      [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
-                       return CreateDataMarker(a, n, e, i,
-                                               n != nullptr ? ReadMarkerAttributes(*n) : MarkerAttributes{});
+                       return CreateDataMarker(a, n, e, i);
                      }),
       oldGlMarkers_([this](DOM_Node* node) { return NodeKey(node); },
                     [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
-                      return CreateDataMarker(a, n, e, i,
-                                              n != nullptr ? ReadMarkerAttributes(*n) : MarkerAttributes{});
+                      return CreateDataMarker(a, n, e, i);
                     }) {
   BuildTypePath<MapScreenControl>("MapScreenControl");
   AddPropertyData(this, MapScreenTable());
@@ -995,6 +990,13 @@ Tovi::FrameworkElement* MapScreenControl::CreateMarkerElement(const std::string&
   }
   ownedMarkers_.push_back(std::move(element));
   return ownedMarkers_.back().get();
+}
+
+Tovi::FrameworkElement* MapScreenControl::CreateDataMarker(const std::string& argument, DOM_Node* node,
+                                                           Tovi::FrameworkElement* existing,
+                                                           std::size_t index) {
+  return CreateDataMarker(argument, node, existing, index,
+                          node != nullptr ? ReadMarkerAttributes(*node) : MarkerAttributes{});
 }
 
 Tovi::FrameworkElement* MapScreenControl::CreateDataMarker(const std::string& argument, DOM_Node* node,

@@ -217,6 +217,10 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   };
   SourceScan ScanSource(Property property);
   Tovi::FrameworkElement* CreateMarkerElement(const std::string& templateName);
+  // The list's own creator (the node's attributes read here) and the
+  // pass's, given the attributes its scan read.
+  Tovi::FrameworkElement* CreateDataMarker(const std::string& argument, Component::Xml::DOM_Node* node,
+                                           Tovi::FrameworkElement* existing, std::size_t index);
   Tovi::FrameworkElement* CreateDataMarker(const std::string& argument, Component::Xml::DOM_Node* node,
                                            Tovi::FrameworkElement* existing, std::size_t index,
                                            const MarkerAttributes& attributes);
