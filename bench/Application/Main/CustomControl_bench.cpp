@@ -4,7 +4,11 @@
 // of 8192 x 8192, 1 pixel a unit) panning one tile (256 units) a frame, with
 // 500 marker nodes through the reuse lists and placed by margin; the peer is
 // a plain loop computing the same tile set (a set of tile keys kept from
-// frame to frame) and the same 500 margins. Goal within 1.5x.
+// frame to frame) and the same 500 margins. Goal within 1.5x. A pan leaves
+// the marker source as it is, so the frame is the tick's own work: the
+// markers pending a data pass (none once the source was read), the view's
+// tiles, the draw list and the placement. A second figure sets the source
+// again every frame (a full data pass over all markers each time).
 //
 // Data-sheet reader: 10,000 rows of 8 columns (a text and seven numbers)
 // written into the reader's document, against pugixml building the same
@@ -15,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -91,7 +96,9 @@ float FrameScroll(int frame) {
   return kViewWidth / 2.0F + static_cast<float>(frame % kFramesPerLap) * kTile;
 }
 
-void BM_MapFrame_Control(benchmark::State& state) {
+// The frame loop of the control; `resetSource` sets the marker source again
+// every frame, as a markup binding writing it would.
+void RunMapFrames(benchmark::State& state, bool resetSource) {
   Tovi::InstallThreadContext();
   MemorySheets sheets;
   AddMapSheets(sheets);
@@ -116,13 +123,18 @@ void BM_MapFrame_Control(benchmark::State& state) {
     control.SetDataSource(Controls::MapScreenControl::kTypeDataSource, markers.root);
     // The actor pass runs once, so the data markers need not wait for it.
     control.OnTick(0);
+    // The markers' one data pass, before the frames.
+    control.SetDataSource(Controls::MapScreenControl::kSsdMarkerSource, markers.root);
+    control.UpdateSsdMarkers();
     const Tovi::Size size{kViewWidth, kViewHeight};
     int frame = 0;
     std::size_t commands = 0;
     for (auto _ : state) {
       control.SetScrollPosition(FrameScroll(frame++), 600.0F);
-      control.SetDataSource(Controls::MapScreenControl::kSsdMarkerSource, markers.root);
-      control.UpdateSsdMarkers();
+      if (resetSource) {
+        control.SetDataSource(Controls::MapScreenControl::kSsdMarkerSource, markers.root);
+        control.UpdateSsdMarkers();
+      }
       control.UpdateView();
       commands += control.RecordDrawing(size).size();
       control.ArrangeMarkers(size);
@@ -130,6 +142,13 @@ void BM_MapFrame_Control(benchmark::State& state) {
     benchmark::DoNotOptimize(commands);
   }
   Tovi::Markup::XamlControlContainer::FlushReleaseQueue();
+}
+
+void BM_MapFrame_Control(benchmark::State& state) {
+  RunMapFrames(state, false);
+}
+void BM_MapFrame_ControlSourceSetEachFrame(benchmark::State& state) {
+  RunMapFrames(state, true);
 }
 
 void BM_MapFrame_PlainLoop(benchmark::State& state) {
@@ -240,19 +259,35 @@ void BM_SheetRows_Pugixml(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_MapFrame_Control)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapFrame_PlainLoop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SheetRows_Reader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SheetRows_Pugixml)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // CORVANE_BENCH_ITERATIONS=n runs each benchmark exactly n times once, so
+  // that an instruction count (callgrind) divides by a known number.
+  const char* fixed = std::getenv("CORVANE_BENCH_ITERATIONS");
+  const struct {
+    const char* name;
+    void (*function)(benchmark::State&);
+    benchmark::TimeUnit unit;
+  } benchmarks[] = {
+      {"BM_MapFrame_Control", &BM_MapFrame_Control, benchmark::kMicrosecond},
+      {"BM_MapFrame_ControlSourceSetEachFrame", &BM_MapFrame_ControlSourceSetEachFrame,
+       benchmark::kMicrosecond},
+      {"BM_MapFrame_PlainLoop", &BM_MapFrame_PlainLoop, benchmark::kMicrosecond},
+      {"BM_SheetRows_Reader", &BM_SheetRows_Reader, benchmark::kMillisecond},
+      {"BM_SheetRows_Pugixml", &BM_SheetRows_Pugixml, benchmark::kMillisecond},
+  };
+  for (const auto& entry : benchmarks) {
+    auto* run = benchmark::RegisterBenchmark(entry.name, entry.function)->Unit(entry.unit);
+    if (fixed != nullptr) run->Iterations(std::atoll(fixed));
+  }
   benchmark::Initialize(&argc, argv);
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   summary.PrintHeading("Custom controls");
   summary.PrintRatio("map frame: control / plain loop", "BM_MapFrame_Control", "BM_MapFrame_PlainLoop");
+  summary.PrintRatio("map frame, source set each frame: control / plain loop",
+                     "BM_MapFrame_ControlSourceSetEachFrame", "BM_MapFrame_PlainLoop");
   summary.PrintRatio("10,000 rows x 8 columns: reader / pugixml", "BM_SheetRows_Reader",
                      "BM_SheetRows_Pugixml");
   benchmark::Shutdown();

@@ -111,9 +111,7 @@ MarkerPlacement PlaceMarker(const MapViewState& view, float x, float z, bool mas
   const float scale = view.zoom * view.pixelsPerUnit;
   const float t = (x - view.scrollX) * scale;
   const float u = (z - view.scrollY) * scale;
-  if (std::fabs(t) > view.width / 2.0F || std::fabs(u) > view.height / 2.0F) {
-    return placement;
-  }
+  if (MarkerViewTest(view).IsOutside(x, z)) return placement;
   if (masked) {
     placement.setsOpacity = true;
     float a = HeightFade(referenceHeight, height);

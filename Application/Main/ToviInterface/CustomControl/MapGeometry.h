@@ -5,6 +5,7 @@
 // grid. World units (x, z) map to map pixels by p = origin + (w - origin) *
 // ppu and to control coordinates by (W / 2, H / 2) + (w - scroll) * zoom * ppu.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,9 +52,28 @@ struct MarkerPlacement {
   // Left, top, right, bottom.
   float margin[4] = {0.0F, 0.0F, 0.0F, 0.0F};
 };
-// A marker at world (x, z): hidden beyond half the view (a marker exactly
-// on the border shows); with a mask the opacity fades by height and, past
-// 70 % of the smaller half-extent, toward the edge.
+// The view's numbers the test below needs, worked out once for a pass over
+// many markers.
+struct MarkerViewTest {
+  explicit MarkerViewTest(const MapViewState& view)
+      : scale(view.zoom * view.pixelsPerUnit),
+        scrollX(view.scrollX),
+        scrollY(view.scrollY),
+        halfWidth(view.width / 2.0F),
+        halfHeight(view.height / 2.0F) {}
+  // Whether a marker at world (x, z) lies beyond half the view (a marker
+  // exactly on the border shows).
+  bool IsOutside(float x, float z) const {
+    return std::fabs((x - scrollX) * scale) > halfWidth || std::fabs((z - scrollY) * scale) > halfHeight;
+  }
+  float scale;
+  float scrollX;
+  float scrollY;
+  float halfWidth;
+  float halfHeight;
+};
+// A marker at world (x, z): hidden beyond half the view (as above); with a mask the opacity fades by height
+// and, past 70 % of the smaller half-extent, toward the edge.
 MarkerPlacement PlaceMarker(const MapViewState& view, float x, float z, bool masked, float referenceHeight,
                             float height);
 

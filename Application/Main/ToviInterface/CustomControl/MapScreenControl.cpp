@@ -138,6 +138,7 @@ constexpr std::array<float, 4> kGridTextColour{178.0F / 255.0F, 1.0F, 1.0F, 1.0F
 constexpr std::array<float, 4> kGridEdgeColour{64.0F / 255.0F, 50.0F / 255.0F, 40.0F / 255.0F,
                                                25.0F / 255.0F};
 constexpr std::array<float, 4> kOpaqueWhite{1.0F, 1.0F, 1.0F, 1.0F};
+constexpr std::size_t kFixedDrawCommands = 32;
 
 // The move command made once, as the toolkit makes its commands by name.
 Tovi::Input::RoutedCommand& MoveCommand() {
@@ -161,16 +162,9 @@ const Component::Xml::DOM_String* FindNodeAttribute(const DOM_Node& node, std::s
   return found;
 }
 
-// The attributes a data marker reads, taken in one pass over the node's
-// attributes (the first of each name); null where absent.
-struct MarkerAttributes {
-  const Component::Xml::DOM_String* x = nullptr;
-  const Component::Xml::DOM_String* y = nullptr;
-  const Component::Xml::DOM_String* z = nullptr;
-  const Component::Xml::DOM_String* layout = nullptr;
-  const Component::Xml::DOM_String* radius = nullptr;
-};
+}  // namespace
 
+// Taken in one pass over the node's attributes.
 MarkerAttributes ReadMarkerAttributes(const DOM_Node& node) {
   MarkerAttributes found;
   if (!node.IsElement()) return found;
@@ -191,6 +185,32 @@ MarkerAttributes ReadMarkerAttributes(const DOM_Node& node) {
       });
   return found;
 }
+
+// Each property is written as the general placement writes it, unless this
+// entry wrote it before and the element holds that value still: the write
+// would store nothing and tell no one. Markers outside the view stay hidden
+// and a still view rewrites nothing.
+void ApplyMarkerPlacement(MarkerEntry& entry, const MarkerPlacement& placement) {
+  Tovi::FrameworkElement& element = *entry.element;
+  if (placement.visible && placement.setsOpacity &&
+      !(entry.opacityWritten && element.GetVisualOpacity() == placement.opacity)) {
+    element.SetVisualOpacity(placement.opacity);
+    entry.opacityWritten = true;
+  }
+  const Tovi::Visibility visibility =
+      placement.visible ? Tovi::Visibility::Visible : Tovi::Visibility::Hidden;
+  if (!(entry.placed && element.GetVisibility() == visibility)) element.SetVisibility(visibility);
+  entry.placed = true;
+  if (!placement.visible) return;
+  const Tovi::Thickness margin{placement.margin[0], placement.margin[1], placement.margin[2],
+                               placement.margin[3]};
+  if (!(entry.marginWritten && element.GetMargin() == margin)) {
+    element.SetMargin(margin);
+    entry.marginWritten = true;
+  }
+}
+
+namespace {
 
 float AttributeFloat(const Component::Xml::DOM_String* value, float fallback) {
   return value == nullptr ? fallback : ParseMarkerNumber(value->GetBuffer(), value->GetByteLength());
@@ -632,6 +652,10 @@ void MapScreenControl::OnTick(int /*userData*/) {
   }
   MarkArrange(kArrangeMapMarkers);
   if ((arrange_ & kArrangeView) != 0) UpdateView();
+  UpdatePendingMarkers();
+}
+
+void MapScreenControl::UpdatePendingMarkers() {
   if ((pending_ & kPendingGl) != 0) UpdateGlMarkers();
   if ((pending_ & kPendingSsd) != 0) UpdateSsdMarkers();
   if ((pending_ & kPendingMap) != 0) UpdateMapMarkers();
@@ -827,17 +851,21 @@ MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
   mapTransform.y = viewCentre.y;
   list.push_back(mapTransform);
   const bool masked = mask_.GetImageNumber() != Tovi::Media::TalmereImageSource::kNone;
+  std::size_t tiles = 0;
+  for (const std::unique_ptr<MapPiece>& piece : pieces_) tiles += piece->GetTiles().size();
+  // Three commands a tile and the fixed ones (a grid may add more).
+  list.reserve(3 * tiles + kFixedDrawCommands);
   const float s = std::min(w, h);
   const float k = s > 0.0F ? (h <= w ? floats_[kMaskImageHeight] : floats_[kMaskImageWidth]) / s : 0.0F;
   for (const std::unique_ptr<MapPiece>& piece : pieces_) {
     for (const auto& [key, tile] : piece->GetTiles()) {
       const Tovi::RectTemplate<float>& rect = tile->GetRect();
-      MapDrawCommand push;
+      // Made in place: a command is large, and a tile has three.
+      MapDrawCommand& push = list.emplace_back();
       push.kind = MapDrawCommand::Kind::kPushTranslate;
       push.x = rect.x;
       push.y = rect.y;
-      list.push_back(push);
-      MapDrawCommand image;
+      MapDrawCommand& image = list.emplace_back();
       image.kind = masked ? MapDrawCommand::Kind::kMaskedImage : MapDrawCommand::Kind::kImage;
       image.imageId = tile->GetImageId();
       image.image = &tile->GetImage();
@@ -851,8 +879,7 @@ MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
                             kTileSize * zoom_ * k};
         image.colour = kOpaqueWhite;
       }
-      list.push_back(image);
-      list.push_back(MapDrawCommand{});
+      list.emplace_back();
     }
   }
   list.push_back(MapDrawCommand{});
@@ -934,15 +961,17 @@ std::uint64_t MapScreenControl::NodeKey(DOM_Node* node) {
   return found->second;
 }
 
-std::vector<DOM_Node*> MapScreenControl::ChildrenOf(Property property) const {
-  std::vector<DOM_Node*> children;
-  if (sources_[property] == nullptr) return children;
+MapScreenControl::SourceScan MapScreenControl::ScanSource(Property property) {
+  SourceScan scan;
+  if (sources_[property] == nullptr) return scan;
   for (DOM_Node* child : sources_[property]->GetChildren()) {
     if (child->GetNodeType() == DOM_Node::kElementNode || child->GetNodeType() == DOM_Node::kCommentNode) {
-      children.push_back(child);
+      scan.nodes.push_back(child);
+      scan.keys.push_back(NodeKey(child));
+      scan.attributes.push_back(ReadMarkerAttributes(*child));
     }
   }
-  return children;
+  return scan;
 }
 
 Tovi::FrameworkElement* MapScreenControl::CreateMarkerElement(const std::string& templateName) {
@@ -966,9 +995,16 @@ Tovi::FrameworkElement* MapScreenControl::CreateMarkerElement(const std::string&
 Tovi::FrameworkElement* MapScreenControl::CreateDataMarker(const std::string& argument, DOM_Node* node,
                                                            Tovi::FrameworkElement* existing,
                                                            std::size_t index) {
+  return CreateDataMarker(argument, node, existing, index,
+                          node != nullptr ? ReadMarkerAttributes(*node) : MarkerAttributes{});
+}
+
+Tovi::FrameworkElement* MapScreenControl::CreateDataMarker(const std::string& argument, DOM_Node* node,
+                                                           Tovi::FrameworkElement* existing,
+                                                           std::size_t index,
+                                                           const MarkerAttributes& attributes) {
   if (node == nullptr || node->GetNodeType() == DOM_Node::kCommentNode) return nullptr;
   const auto make = [&]() { return existing != nullptr ? existing : CreateMarkerElement(argument); };
-  const MarkerAttributes attributes = ReadMarkerAttributes(*node);
   if (attributes.layout != nullptr) {
     const std::int32_t quest = ints_[kQuestMapIndex];
     if (quest >= 0 && static_cast<std::size_t>(quest) != index) return nullptr;
@@ -994,10 +1030,14 @@ void MapScreenControl::AttachMarker(Tovi::FrameworkElement& element, bool oldSty
   }
 }
 
-void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source, const std::string& argument,
-                                    float drawOrder, bool oldStyle) {
+void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, const SourceScan& scan,
+                                    const std::string& argument, float drawOrder, bool oldStyle) {
   list.BeginPass();
-  list.Update(ChildrenOf(source), argument);
+  list.Update(
+      scan.nodes, argument, [&scan](DOM_Node*, std::size_t index) { return scan.keys[index]; },
+      [this, &scan](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
+        return CreateDataMarker(a, n, e, i, scan.attributes[i]);
+      });
   // The sparkle texts are the same for every marker of the pass.
   const Utf8String sparkleFile(
       (!sparkleOverride_.empty() ? sparkleOverride_ : strings_[kDefaultSparkleFile]).c_str());
@@ -1011,8 +1051,8 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source,
     }
     AttachMarker(*entry.element, oldStyle);
     DOM_Node& node = *slot.item;
+    const MarkerAttributes& attributes = scan.attributes[slot.index];
     if (oldStyle) {
-      const MarkerAttributes attributes = ReadMarkerAttributes(node);
       entry.x = AttributeFloat(attributes.x, 0.0F);
       entry.z = AttributeFloat(attributes.y, 0.0F);
       entry.height = std::numeric_limits<float>::quiet_NaN();
@@ -1030,7 +1070,6 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source,
     // context is a dependency object; a node that is not one gives none.
     entry.element->SetDataContext(MarkerDataContext(node));
     entry.element->SetDrawOrder(drawOrder);
-    const MarkerAttributes attributes = ReadMarkerAttributes(node);
     entry.x = AttributeFloat(attributes.x, 0.0F);
     entry.z = AttributeFloat(attributes.z, 0.0F);
     entry.height = std::numeric_limits<float>::quiet_NaN();
@@ -1070,8 +1109,9 @@ void MapScreenControl::UpdateSsdMarkers() {
   }
   if (quest < 0 && (pending_ & kPendingActors) != 0) return;
   if (source != nullptr) {
-    FullDataPass(ssdMarkers_, kSsdMarkerSource, strings_[kSsdMarkerDefaultTemplate], kSsdDrawOrder, false);
-    FullDataPass(oldSsdMarkers_, kSsdMarkerSource, std::string(), kOldDrawOrder, true);
+    const SourceScan scan = ScanSource(kSsdMarkerSource);
+    FullDataPass(ssdMarkers_, scan, strings_[kSsdMarkerDefaultTemplate], kSsdDrawOrder, false);
+    FullDataPass(oldSsdMarkers_, scan, std::string(), kOldDrawOrder, true);
   } else {
     EmptyDataPass(ssdMarkers_, true);
     EmptyDataPass(oldSsdMarkers_, false);
@@ -1084,7 +1124,8 @@ void MapScreenControl::UpdateSsdMarkers() {
 void MapScreenControl::UpdateMapMarkers() {
   if ((pending_ & kPendingActors) != 0 || !loaded_) return;
   if (sources_[kMapMarkerSource] != nullptr) {
-    FullDataPass(mapMarkers_, kMapMarkerSource, strings_[kSsdMarkerDefaultTemplate], kMapDrawOrder, false);
+    FullDataPass(mapMarkers_, ScanSource(kMapMarkerSource), strings_[kSsdMarkerDefaultTemplate],
+                 kMapDrawOrder, false);
   } else {
     EmptyDataPass(mapMarkers_, true);
   }
@@ -1096,8 +1137,9 @@ void MapScreenControl::UpdateMapMarkers() {
 void MapScreenControl::UpdateGlMarkers() {
   if ((pending_ & kPendingActors) != 0) return;
   if (displayedMap_ == playerMap_ && sources_[kGlMarkerSource] != nullptr) {
-    FullDataPass(glMarkers_, kGlMarkerSource, strings_[kGlMarkerDefaultTemplate], kGlDrawOrder, false);
-    FullDataPass(oldGlMarkers_, kGlMarkerSource, std::string(), kOldDrawOrder, true);
+    const SourceScan scan = ScanSource(kGlMarkerSource);
+    FullDataPass(glMarkers_, scan, strings_[kGlMarkerDefaultTemplate], kGlDrawOrder, false);
+    FullDataPass(oldGlMarkers_, scan, std::string(), kOldDrawOrder, true);
   } else {
     EmptyDataPass(glMarkers_, true);
     EmptyDataPass(oldGlMarkers_, false);
@@ -1161,23 +1203,19 @@ void MapScreenControl::UpdateActorMarkers() {
 
 void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, const MapViewState& view) {
   const bool masked = ints_[kMaskImageId] != -1;
+  const MarkerViewTest outside(view);
   for (auto& [key, slot] : list.GetSlots()) {
     MarkerEntry& entry = slot.entry;
     if (entry.element == nullptr) continue;
-    if (!entry.used || !entry.shown) {
-      entry.element->SetVisibility(Tovi::Visibility::Hidden);
+    if (!entry.used || !entry.shown || outside.IsOutside(entry.x, entry.z)) {
+      // Most markers are off the view and were hidden by the last placement
+      // already: nothing to compute or write for them.
+      if (!(entry.placed && entry.element->GetVisibility() == Tovi::Visibility::Hidden)) {
+        ApplyMarkerPlacement(entry, MarkerPlacement{});
+      }
       continue;
     }
-    const MarkerPlacement placement =
-        PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height);
-    if (!placement.visible) {
-      entry.element->SetVisibility(Tovi::Visibility::Hidden);
-      continue;
-    }
-    if (placement.setsOpacity) entry.element->SetVisualOpacity(placement.opacity);
-    entry.element->SetVisibility(Tovi::Visibility::Visible);
-    entry.element->SetMargin(
-        Tovi::Thickness{placement.margin[0], placement.margin[1], placement.margin[2], placement.margin[3]});
+    ApplyMarkerPlacement(entry, PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height));
   }
 }
 
@@ -1223,18 +1261,9 @@ void MapScreenControl::ArrangeMarkers(const Tovi::Size& size) {
     for (auto& [key, slot] : actorMarkers_.GetSlots()) {
       MarkerEntry& entry = slot.entry;
       if (entry.element == nullptr) continue;
-      const MarkerPlacement placement =
-          entry.used && entry.shown
-              ? PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height)
-              : MarkerPlacement{};
-      if (!placement.visible) {
-        entry.element->SetVisibility(Tovi::Visibility::Hidden);
-        continue;
-      }
-      if (placement.setsOpacity) entry.element->SetVisualOpacity(placement.opacity);
-      entry.element->SetVisibility(Tovi::Visibility::Visible);
-      entry.element->SetMargin(Tovi::Thickness{placement.margin[0], placement.margin[1], placement.margin[2],
-                                               placement.margin[3]});
+      ApplyMarkerPlacement(entry, entry.used && entry.shown ? PlaceMarker(view, entry.x, entry.z, masked,
+                                                                          referenceHeight_, entry.height)
+                                                            : MarkerPlacement{});
     }
   }
   if ((arrange_ & kArrangeGlMarkers) != 0) {

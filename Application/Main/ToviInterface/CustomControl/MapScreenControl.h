@@ -27,6 +27,7 @@
 
 namespace Component::Xml {
 class DOM_Node;
+class DOM_String;
 }  // namespace Component::Xml
 namespace Tovi::Xml {
 class XmlElement;
@@ -40,6 +41,21 @@ namespace Application::Main::ToviInterface::CustomControl {
 
 class SheetSource;
 class ExcelSheetSource;
+
+// The attributes a data marker reads from its node (the first of each
+// name), null where absent.
+struct MarkerAttributes {
+  const Component::Xml::DOM_String* x = nullptr;
+  const Component::Xml::DOM_String* y = nullptr;
+  const Component::Xml::DOM_String* z = nullptr;
+  const Component::Xml::DOM_String* layout = nullptr;
+  const Component::Xml::DOM_String* radius = nullptr;
+};
+MarkerAttributes ReadMarkerAttributes(const Component::Xml::DOM_Node& node);
+
+// A marker's placement written to its element; the writes that would store
+// what the element already holds from an earlier placement are left out.
+void ApplyMarkerPlacement(MarkerEntry& entry, const MarkerPlacement& placement);
 
 class MapScreenControl final : public Tovi::FrameworkElement {
  public:
@@ -139,6 +155,9 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   void UpdateSsdMarkers();
   void UpdateGlMarkers();
   void UpdateMapMarkers();
+  // The data passes the tick runs: those of the lists whose source or view
+  // changed since their last pass.
+  void UpdatePendingMarkers();
   void ArrangeMarkers(const Tovi::Size& size);
 
   // --- state for tests and the benchmark ---
@@ -189,13 +208,25 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   void UpdateActorMarkers();
   void HeadingRotation();
   std::uint64_t NodeKey(Component::Xml::DOM_Node* node);
-  std::vector<Component::Xml::DOM_Node*> ChildrenOf(Property property) const;
+  // A source's marker nodes with their keys and attributes, read once for
+  // every list a pass fills from it.
+  struct SourceScan {
+    std::vector<Component::Xml::DOM_Node*> nodes;
+    std::vector<std::uint64_t> keys;
+    std::vector<MarkerAttributes> attributes;
+  };
+  SourceScan ScanSource(Property property);
   Tovi::FrameworkElement* CreateMarkerElement(const std::string& templateName);
+  // The list's own creator (the node's attributes read here) and the
+  // pass's, given the attributes its scan read.
   Tovi::FrameworkElement* CreateDataMarker(const std::string& argument, Component::Xml::DOM_Node* node,
                                            Tovi::FrameworkElement* existing, std::size_t index);
+  Tovi::FrameworkElement* CreateDataMarker(const std::string& argument, Component::Xml::DOM_Node* node,
+                                           Tovi::FrameworkElement* existing, std::size_t index,
+                                           const MarkerAttributes& attributes);
   void AttachMarker(Tovi::FrameworkElement& element, bool oldStyle);
-  void FullDataPass(ReuseList<Component::Xml::DOM_Node*>& list, Property source, const std::string& argument,
-                    float drawOrder, bool oldStyle);
+  void FullDataPass(ReuseList<Component::Xml::DOM_Node*>& list, const SourceScan& scan,
+                    const std::string& argument, float drawOrder, bool oldStyle);
   void EmptyDataPass(ReuseList<Component::Xml::DOM_Node*>& list, bool clearIdle);
   void PlaceEntries(ReuseList<Component::Xml::DOM_Node*>& list, const MapViewState& view);
   void PlaceArrows(ReuseList<Component::Xml::DOM_Node*>& list, const MapViewState& view);

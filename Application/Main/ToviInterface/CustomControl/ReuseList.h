@@ -31,6 +31,12 @@ struct MarkerEntry {
   bool flag = false;
   bool used = false;
   bool shown = false;
+  // Which parts of a placement (visibility, margin, opacity) were written
+  // to the element since it came to this entry: an unchanged part need not
+  // be written again.
+  bool placed = false;
+  bool marginWritten = false;
+  bool opacityWritten = false;
 };
 
 template <class Item>
@@ -45,6 +51,8 @@ class ReuseList {
   struct Slot {
     MarkerEntry entry;
     Item item{};
+    // The item's index in the last pass that used the slot.
+    std::size_t index = 0;
   };
 
   ReuseList(KeyOf keyOf, Creator creator) : keyOf_(std::move(keyOf)), creator_(std::move(creator)) {}
@@ -54,16 +62,28 @@ class ReuseList {
     for (auto& [key, slot] : slots_) slot.entry.used = false;
   }
 
+  // A pass with the list's own key and creator.
   void Update(const std::vector<Item>& items, const std::string& argument) {
+    Update(
+        items, argument, [this](Item item, std::size_t) { return keyOf_(item); }, creator_);
+  }
+
+  // A pass with a key (item, index) -> Key and a creator (as Creator)
+  // called directly: the owner's per-item path without a call through
+  // std::function per item, and with keys the owner may have found before.
+  template <class KeyFn, class CreateFn>
+  void Update(const std::vector<Item>& items, const std::string& argument, KeyFn&& keyOf,
+              CreateFn&& creator) {
     for (std::size_t index = 0; index < items.size(); ++index) {
       const Item item = items[index];
-      const Key key = keyOf_(item);
+      const Key key = keyOf(item, index);
       if (auto found = Find(key); found != slots_.end()) {
-        if (creator_(argument, item, found->second.entry.element, index) != nullptr) {
+        if (creator(argument, item, found->second.entry.element, index) != nullptr) {
           std::erase(spare_, key);
           found->second.entry.used = true;
           found->second.entry.shown = true;
           found->second.item = item;
+          found->second.index = index;
         }
         continue;
       }
@@ -73,7 +93,7 @@ class ReuseList {
         if (spare == slots_.end()) {
           continue;
         }
-        if (Tovi::FrameworkElement* element = creator_(argument, item, spare->second.entry.element, index)) {
+        if (Tovi::FrameworkElement* element = creator(argument, item, spare->second.entry.element, index)) {
           spare_.pop_back();
           slots_.erase(spare);
           Slot& slot = Insert(key);
@@ -82,15 +102,17 @@ class ReuseList {
           slot.entry.used = true;
           slot.entry.shown = true;
           slot.item = item;
+          slot.index = index;
         }
         continue;
       }
-      if (Tovi::FrameworkElement* element = creator_(argument, item, nullptr, index)) {
+      if (Tovi::FrameworkElement* element = creator(argument, item, nullptr, index)) {
         Slot& slot = Insert(key);
         slot.entry.element = element;
         slot.entry.used = true;
         slot.entry.shown = true;
         slot.item = item;
+        slot.index = index;
       }
     }
     spare_.clear();

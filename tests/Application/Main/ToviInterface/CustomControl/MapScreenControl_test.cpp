@@ -299,6 +299,61 @@ TEST_F(MapScreenControlTest, MarkersArePlacedByMarginAndTheirElementsReused) {
   EXPECT_EQ(control.GetSsdMarkers().GetSpareKeys().size(), 1U);
 }
 
+TEST_F(MapScreenControlTest, APanWithAFixedSourcePlacesEveryMarkerAsThePlainArithmeticDoes) {
+  MapScreenControl control(context_);
+  Load(control, 5, 2, 1);
+  ASSERT_TRUE(control.IsLoaded());
+  const Tovi::Size size{kWidth, kHeight};
+  control.RecordDrawing(size);
+  MarkerDocument types;
+  control.SetDataSource(MapScreenControl::kTypeDataSource, types.Root());
+  MarkerDocument markers;
+  // Spread over the map's width so panning brings them in and out of view.
+  for (int i = 0; i < 12; ++i) {
+    const std::string x = std::to_string(40 + i * 83);
+    const std::string z = std::to_string(100 + (i * 37) % 300);
+    markers.Add({{"X", x.c_str()}, {"Z", z.c_str()}, {"Layout", "2"}});
+  }
+  control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
+  control.OnTick(0);
+  const std::size_t made = control.GetCreatedMarkerCount();
+  ASSERT_EQ(made, 24U);  // each node's marker and its old-style arrow
+  for (const float scrollX : {320.0F, 330.0F, 330.0F, 500.0F, 700.0F, 690.0F, 160.0F}) {
+    control.SetScrollPosition(scrollX, 256.0F);
+    control.UpdatePendingMarkers();
+    control.UpdateView();
+    control.RecordDrawing(size);
+    control.ArrangeMarkers(size);
+    const MapViewState view = control.GetViewState(size);
+    std::size_t index = 0;
+    for (const auto& [key, slot] : control.GetSsdMarkers().GetSlots()) {
+      // The node's own numbers, not the entry's copy of them.
+      const float x = static_cast<float>(40 + index * 83);
+      const float z = static_cast<float>(100 + (index * 37) % 300);
+      const float t = (x - view.scrollX) * view.pixelsPerUnit;
+      const float u = (z - view.scrollY) * view.pixelsPerUnit;
+      const bool visible = std::fabs(t) <= kWidth / 2.0F && std::fabs(u) <= kHeight / 2.0F;
+      ASSERT_EQ(slot.entry.element->GetVisibility(),
+                visible ? Tovi::Visibility::Visible : Tovi::Visibility::Hidden)
+          << "scroll " << scrollX << ", marker " << index;
+      if (visible) {
+        const float px = kWidth / 2.0F + t;
+        const float py = kHeight / 2.0F + u;
+        EXPECT_EQ(slot.entry.element->GetMargin(), (Tovi::Thickness{px, py, kWidth - px, kHeight - py}))
+            << "scroll " << scrollX << ", marker " << index;
+      }
+      ++index;
+    }
+    EXPECT_EQ(index, 12U);
+    EXPECT_EQ(control.GetCreatedMarkerCount(), made);
+  }
+  // The arrows read the same nodes: X and, for the old style, Y as depth.
+  for (const auto& [key, slot] : control.GetOldSsdMarkers().GetSlots()) {
+    EXPECT_TRUE(slot.entry.used);
+    EXPECT_EQ(slot.entry.z, 0.0F);
+  }
+}
+
 TEST_F(MapScreenControlTest, MarkerTemplatesAreResourceKeysNeverMarkup) {
   MapScreenControl control(context_);
   Load(control, 5, 2, 1);
