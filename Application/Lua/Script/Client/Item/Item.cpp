@@ -24,6 +24,14 @@ ItemFields FieldsOf(const ItemRecord& record) {
   return fields;
 }
 
+// A spare item of the context's pool of its kind, else a new one.
+template <class T>
+std::unique_ptr<T> MakeItem(typename T::Pool ItemPools::*pool, const ItemContext& context,
+                            ItemFields fields) {
+  if (context.pools == nullptr) return std::make_unique<T>(context, std::move(fields));
+  return (context.pools->*pool).Make(context, std::move(fields));
+}
+
 }  // namespace
 
 void Item::Init() const {
@@ -65,8 +73,7 @@ NormalItem::~NormalItem() {
 }
 
 std::unique_ptr<NormalItem> NormalItem::Make(const ItemContext& context, ItemFields fields) {
-  if (context.pools == nullptr) return std::make_unique<NormalItem>(context, std::move(fields));
-  return context.pools->normal.Make(context, std::move(fields));
+  return MakeItem<NormalItem>(&ItemPools::normal, context, std::move(fields));
 }
 
 void NormalItem::Enter() {
@@ -118,8 +125,7 @@ ImportantItem::~ImportantItem() {
 }
 
 std::unique_ptr<ImportantItem> ImportantItem::Make(const ItemContext& context, ItemFields fields) {
-  if (context.pools == nullptr) return std::make_unique<ImportantItem>(context, std::move(fields));
-  return context.pools->important.Make(context, std::move(fields));
+  return MakeItem<ImportantItem>(&ItemPools::important, context, std::move(fields));
 }
 
 void ImportantItem::Enter() {
@@ -156,8 +162,7 @@ std::string ImportantItem::GetInstanceName() const {
 }
 
 std::unique_ptr<MoneyItem> MoneyItem::Make(const ItemContext& context, ItemFields fields) {
-  if (context.pools == nullptr) return std::make_unique<MoneyItem>(context, std::move(fields));
-  return context.pools->money.Make(context, std::move(fields));
+  return MakeItem<MoneyItem>(&ItemPools::money, context, std::move(fields));
 }
 
 std::unique_ptr<Item> MoneyItem::Clone() const {
