@@ -70,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Application::Lua::Script::Client::SharedItemWorkRegistry normal{GE::LuaGameEngine{}};
   Application::Lua::Script::Client::ItemReferenceRegistry important{GE::LuaGameEngine{}};
   Application::Lua::Script::Client::ItemPackageCursor partner;
+  // Items come from pools, so batches reuse what earlier ones left.
+  Item::ItemPools pools;
   Item::ItemContext context;
+  context.pools = &pools;
   context.host = &host;
   context.sheet = &sheet;
   context.boundSheets = &bound;

@@ -16,6 +16,7 @@
 #include "Application/Lua/Script/Client/Item/ItemBatchAssembler.h"
 #include "Application/Lua/Script/Client/Item/ItemManager.h"
 #include "tools/ItemBatch/ItemBatchWriter.h"
+#include "yorb/Misc/AssignIfDifferent.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ constexpr std::size_t kWorkMessages = 10000;
 constexpr std::size_t kWriters = 24;
 constexpr GE::IndividualIndex kOwner = 0x11;
 
-// Scripts are loaded already; calls go nowhere.
+// Scripts are loaded already; calls go nowhere (the module name it answers
+// with is kept, as an engine's loaded module keeps its name).
 class QuietHost final : public Item::ItemScriptHost {
  public:
   void CallItem(const Item::Item&, std::string_view) override { ++calls; }
@@ -40,10 +42,14 @@ class QuietHost final : public Item::ItemScriptHost {
   }
   bool HasControl(GE::IndividualIndex) const override { return true; }
   void ExecuteScript(const std::string& path, GE::ExecuteScriptListenerInterface* listener) override {
-    listener->Execute(Yorb::Misc::Utf8String(path));
+    Yorb::Misc::AssignIfDifferent(loaded_, path);
+    listener->Execute(loaded_);
   }
   void Report(std::string_view) override {}
   std::size_t calls = 0;
+
+ private:
+  Yorb::Misc::Utf8String loaded_;
 };
 
 // Rows cached by catalog id.
@@ -98,7 +104,9 @@ void BM_ItemBatches(benchmark::State& state) {
   Application::Lua::Script::Client::SharedItemWorkRegistry normal{GE::LuaGameEngine{}};
   Application::Lua::Script::Client::ItemReferenceRegistry important{GE::LuaGameEngine{}};
   Application::Lua::Script::Client::ItemPackageCursor partner;
+  Item::ItemPools pools;
   Item::ItemContext context;
+  context.pools = &pools;
   context.host = &host;
   context.sheet = &sheet;
   context.boundSheets = &bound;

@@ -160,7 +160,9 @@ void GroupItemParts::OnStart(ScriptClient& client) {
   else
     itemRows_ = std::make_unique<Item::Engine::ExcelItemSheetRows>(settings_.sheets);
   itemHost_ = std::make_unique<Control::EngineItemHost>(engine);
+  itemPools_ = std::make_unique<Item::ItemPools>();
   itemContext_ = Item::ItemContext();
+  itemContext_.pools = itemPools_.get();
   itemContext_.host = itemHost_.get();
   itemContext_.sheet = itemRows_.get();
   itemContext_.normalStore = normalItems_.get();
@@ -240,6 +242,7 @@ void GroupItemParts::OnStopped() {
   itemServices_.bindingSets = nullptr;
   itemServices_.clientItemIds = nullptr;
   itemContext_ = Item::ItemContext();
+  itemPools_.reset();
   itemHost_.reset();
   itemRows_.reset();
   boundSheetLoads_.reset();

@@ -19,6 +19,7 @@
 #include "Application/Lua/Script/Client/Control/Item/EngineItemHost.h"
 #include "Application/Lua/Script/Client/Control/Item/ItemBase.h"
 #include "Application/Lua/Script/Client/Item/ClientItemBindingSets.h"
+#include "Application/Lua/Script/Client/Item/Item.h"
 #include "Application/Lua/Script/Client/Item/ItemServices.h"
 #include "Application/Lua/Script/Client/ItemQueue/ItemCommandQueue.h"
 #include "Application/Lua/Script/Client/ItemQueue/ItemTarget.h"
@@ -136,6 +137,8 @@ class GroupItemParts final : public ScriptClient::Attachment {
   std::unique_ptr<Item::BoundSheetLoads> boundSheetLoads_;
   std::unique_ptr<Item::ItemSheetRows> itemRows_;
   std::unique_ptr<Control::EngineItemHost> itemHost_;
+  // Spare items for the managers (items left over may outlive it).
+  std::unique_ptr<Item::ItemPools> itemPools_;
   Item::ItemContext itemContext_;
   std::map<Component::Lua::GameEngine::IndividualIndex, std::unique_ptr<ItemQueue::ActorItemTarget>>
       itemTargets_;

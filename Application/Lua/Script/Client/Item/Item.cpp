@@ -24,28 +24,40 @@ ItemFields FieldsOf(const ItemRecord& record) {
   return fields;
 }
 
+// A spare item of the context's pool of its kind, else a new one.
+template <class T>
+std::unique_ptr<T> MakeItem(typename T::Pool ItemPools::*pool, const ItemContext& context,
+                            ItemFields fields) {
+  if (context.pools == nullptr) return std::make_unique<T>(context, std::move(fields));
+  return (context.pools->*pool).Make(context, std::move(fields));
+}
+
 }  // namespace
 
 void Item::Init() const {
-  if (context_.host != nullptr) context_.host->CallItem(*this, kInitCallback);
+  if (context_->host != nullptr) context_->host->CallItem(*this, kInitCallback);
 }
 
 void Item::Finalize() const {
-  if (context_.host != nullptr) context_.host->CallItem(*this, kFinalizeCallback);
-  if (context_.boundSheets != nullptr) context_.boundSheets->ReleaseBindings(fields_.catalogId);
+  if (context_->host != nullptr) context_->host->CallItem(*this, kFinalizeCallback);
+  if (context_->boundSheets != nullptr) context_->boundSheets->ReleaseBindings(fields_.catalogId);
 }
 
 ItemBuilder::ItemBuilder(const ItemContext& context, const ItemRecord& record)
     : Item(context, FieldsOf(record)) {}
 
+void ItemBuilder::Reset(const ItemRecord& record) {
+  Renew(*context_, FieldsOf(record));
+}
+
 std::unique_ptr<Item> ItemBuilder::Build() const {
   switch (GetKind()) {
     case ItemKind::kNormal:
-      return std::make_unique<NormalItem>(context_, GetFields());
+      return NormalItem::Make(*context_, GetFields());
     case ItemKind::kImportant:
-      return std::make_unique<ImportantItem>(context_, GetFields());
+      return ImportantItem::Make(*context_, GetFields());
     case ItemKind::kMoney:
-      return std::make_unique<MoneyItem>(context_, GetFields());
+      return MoneyItem::Make(*context_, GetFields());
     case ItemKind::kNone:
       break;
   }
@@ -53,19 +65,40 @@ std::unique_ptr<Item> ItemBuilder::Build() const {
 }
 
 NormalItem::NormalItem(const ItemContext& context, ItemFields fields) : Item(context, std::move(fields)) {
-  if (context_.normalStore != nullptr) context_.normalStore->AddItem(*this);
+  Enter();
 }
 
 NormalItem::~NormalItem() {
-  if (context_.normalStore != nullptr) context_.normalStore->RemoveItem(*this);
+  Recycle();
+}
+
+std::unique_ptr<NormalItem> NormalItem::Make(const ItemContext& context, ItemFields fields) {
+  return MakeItem<NormalItem>(&ItemPools::normal, context, std::move(fields));
+}
+
+void NormalItem::Enter() {
+  if (context_->normalStore == nullptr) return;
+  context_->normalStore->AddItem(*this);
+  registered_ = true;
+}
+
+void NormalItem::Reuse(const ItemContext& context, ItemFields fields) {
+  Renew(context, std::move(fields));
+  Enter();
+}
+
+void NormalItem::Recycle() {
+  if (!registered_) return;
+  registered_ = false;
+  context_->normalStore->RemoveItem(*this);
 }
 
 std::unique_ptr<Item> NormalItem::Clone() const {
-  return std::make_unique<NormalItem>(context_, GetFields());
+  return Make(*context_, GetFields());
 }
 
 bool NormalItem::IsFirstCopy() const {
-  return context_.normalStore != nullptr && context_.normalStore->IsOnlyItem(*this);
+  return context_->normalStore != nullptr && context_->normalStore->IsOnlyItem(*this);
 }
 
 std::string NormalItem::GetInstanceName() const {
@@ -75,31 +108,50 @@ std::string NormalItem::GetInstanceName() const {
 }
 
 Component::Lua::GameEngine::WorkOperatorInterface* NormalItem::GetWorkOperator() const {
-  return context_.normalStore != nullptr ? &context_.normalStore->GetSharedWork(GetItemId()) : nullptr;
+  return context_->normalStore != nullptr ? &context_->normalStore->GetSharedWork(GetItemId()) : nullptr;
 }
 
 void NormalItem::OnSharedWorkUpdated(Component::Lua::GameEngine::LuaGameEngine) {
-  if (context_.host != nullptr) context_.host->CallItem(*this, kUpdateWorkCallback);
+  if (context_->host != nullptr) context_->host->CallItem(*this, kUpdateWorkCallback);
 }
 
 ImportantItem::ImportantItem(const ItemContext& context, ItemFields fields)
     : Item(context, std::move(fields)) {
-  if (context_.importantStore != nullptr)
-    context_.importantStore->AddReference(GetItemId(), GetFields().catalogId);
+  Enter();
 }
 
 ImportantItem::~ImportantItem() {
-  if (context_.importantStore != nullptr)
-    context_.importantStore->Release(*this, GetItemId(), GetFields().catalogId);
+  Recycle();
+}
+
+std::unique_ptr<ImportantItem> ImportantItem::Make(const ItemContext& context, ItemFields fields) {
+  return MakeItem<ImportantItem>(&ItemPools::important, context, std::move(fields));
+}
+
+void ImportantItem::Enter() {
+  if (context_->importantStore == nullptr) return;
+  context_->importantStore->AddReference(GetItemId(), GetFields().catalogId);
+  registered_ = true;
+}
+
+void ImportantItem::Reuse(const ItemContext& context, ItemFields fields) {
+  Renew(context, std::move(fields));
+  Enter();
+}
+
+void ImportantItem::Recycle() {
+  if (!registered_) return;
+  registered_ = false;
+  context_->importantStore->Release(*this, GetItemId(), GetFields().catalogId);
 }
 
 std::unique_ptr<Item> ImportantItem::Clone() const {
-  return std::make_unique<ImportantItem>(context_, GetFields());
+  return Make(*context_, GetFields());
 }
 
 bool ImportantItem::IsFirstCopy() const {
-  return context_.importantStore != nullptr &&
-         context_.importantStore->IsSingle(GetItemId(), GetFields().catalogId);
+  return context_->importantStore != nullptr &&
+         context_->importantStore->IsSingle(GetItemId(), GetFields().catalogId);
 }
 
 std::string ImportantItem::GetInstanceName() const {
@@ -109,8 +161,12 @@ std::string ImportantItem::GetInstanceName() const {
   return name;
 }
 
+std::unique_ptr<MoneyItem> MoneyItem::Make(const ItemContext& context, ItemFields fields) {
+  return MakeItem<MoneyItem>(&ItemPools::money, context, std::move(fields));
+}
+
 std::unique_ptr<Item> MoneyItem::Clone() const {
-  return std::make_unique<MoneyItem>(context_, GetFields());
+  return Make(*context_, GetFields());
 }
 
 bool MoneyItem::Equals(const Item& other) const {

@@ -83,7 +83,7 @@ void ItemManager::ApplyItemUpdates(const std::vector<ItemRecord>& records) {
   for (const ItemRecord& record : records) {
     // A slot outside the package would address no slot at placing time.
     if (!current_->Contains(record.slot)) continue;
-    loads_.Append(std::make_unique<ItemSheetLoadRequest>(*this, record, id, record.slot));
+    loads_.Append(requests_.Make(*this, record, id, record.slot));
     changed.push_back(record.slot);
   }
   loadsPending_ = true;

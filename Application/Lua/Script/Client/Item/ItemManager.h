@@ -81,8 +81,12 @@ class ItemManager final : public LoadFinishedListenerInterface {
   void FireCallbacks();
   static void DropPackages(PackageMap& packages);
 
+  static constexpr std::size_t kSpareRequests = 64;
+
   const ItemContext& context_;
   IndividualIndex owner_;
+  // Before the queue: requests a waiting loader still holds may outlive it.
+  ItemSheetLoadRequest::Pool requests_{kSpareRequests};
   PackageMap committed_;
   PackageMap working_;
   std::unique_ptr<ItemCommandBatch> pending_;

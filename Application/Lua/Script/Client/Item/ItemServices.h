@@ -22,6 +22,7 @@ namespace Application::Lua::Script::Client::Item {
 using Component::Lua::GameEngine::IndividualIndex;
 class Item;
 class ItemManager;
+struct ItemPools;
 
 // The script side: item callbacks run on a temporary control of the item,
 // the character callbacks on the character's control.
@@ -87,6 +88,8 @@ struct ItemContext {
   IndividualIndex localPlayer = Component::Lua::GameEngine::kInvalidIndividualIndex;
   // The local player's manager, which holds the trade partner's offer.
   std::function<ItemManager*()> localPlayerManager;
+  // Spare items to make new ones from; none: every item is allocated.
+  ItemPools* pools = nullptr;
 };
 
 }  // namespace Application::Lua::Script::Client::Item

@@ -46,11 +46,19 @@ const std::optional<ItemClassPath>& ItemClassPathCache::Parse(const std::string&
 
 ItemSheetLoadRequest::ItemSheetLoadRequest(ItemManager& manager, const ItemRecord& record,
                                            std::int32_t package, std::uint32_t slot)
-    : manager_(manager), builder_(manager.GetContext(), record), package_(package), slot_(slot) {}
+    : manager_(&manager), builder_(manager.GetContext(), record), package_(package), slot_(slot) {}
+
+void ItemSheetLoadRequest::Reuse(ItemManager& manager, const ItemRecord& record, std::int32_t package,
+                                 std::uint32_t slot) {
+  manager_ = &manager;
+  builder_.Reset(record);
+  package_ = package;
+  slot_ = slot;
+}
 
 void ItemSheetLoadRequest::Complete() {
-  const ItemContext& context = manager_.GetContext();
-  ItemPackage* working = manager_.FindWorkingPackage(package_);
+  const ItemContext& context = manager_->GetContext();
+  ItemPackage* working = manager_->FindWorkingPackage(package_);
   if (working == nullptr) return;
   std::unique_ptr<Item> built = builder_.Build();
   if (!built) {
@@ -66,13 +74,13 @@ void ItemSheetLoadRequest::Complete() {
   } else {
     working->PlaceItem(slot_, std::move(built));
   }
-  const ItemPackage* committed = manager_.FindPackage(package_);
+  const ItemPackage* committed = manager_->FindPackage(package_);
   const Item* previous = committed != nullptr ? committed->GetItem(slot_) : nullptr;
-  manager_.InitPlacedItem(item, previous);
+  manager_->InitPlacedItem(item, previous);
 }
 
 void ItemSheetLoadRequest::Fail() {
-  if (ItemPackage* working = manager_.FindWorkingPackage(package_)) working->Clear(slot_);
+  if (ItemPackage* working = manager_->FindWorkingPackage(package_)) working->Clear(slot_);
 }
 
 void ItemSheetLoader::SetRequest(std::unique_ptr<ItemSheetLoadRequestInterface> request) {

@@ -17,6 +17,7 @@
 
 #include "Application/Lua/Script/Client/Item/Item.h"
 #include "Component/source/Lua/ExecuteScriptListener.h"
+#include "yorb/Misc/RecyclingPool.h"
 
 namespace Application::Lua::Script::Client::Item {
 
@@ -70,22 +71,35 @@ class ItemSheetLoadRequestTerminator final : public ItemSheetLoadRequestInterfac
 
 // One item of a batch: built and placed in the working package once loaded.
 // The packages are looked up by id when it completes: the partner's offer
-// can leave the manager while its items load.
+// can leave the manager while its items load. A manager makes one per item
+// record, so they come from its pool (see `Yorb::Misc::RecyclingPool`): a
+// reused request holds only its new record's values.
 class ItemSheetLoadRequest final : public ItemSheetLoadRequestInterface {
  public:
-  // The builder lives in the request: one allocation per item record.
+  using Pool = Yorb::Misc::RecyclingPool<ItemSheetLoadRequest>;
+
+  // The builder lives in the request: no allocation of its own.
   ItemSheetLoadRequest(ItemManager& manager, const ItemRecord& record, std::int32_t package,
                        std::uint32_t slot);
+  static void operator delete(ItemSheetLoadRequest* self, std::destroying_delete_t) { Pool::Dispose(self); }
+
   ItemBuilder* GetItem() override { return &builder_; }
   void Complete() override;
   // The working slot is left empty.
   void Fail() override;
 
+  // For the pool: as if made anew with these values; nothing to let go.
+  void Reuse(ItemManager& manager, const ItemRecord& record, std::int32_t package, std::uint32_t slot);
+  void Recycle() {}
+
  private:
-  ItemManager& manager_;
+  friend Pool;
+
+  ItemManager* manager_;
   ItemBuilder builder_;
   std::int32_t package_;
   std::uint32_t slot_;
+  Pool::Link recycling_;
 };
 
 // A client item's builder, owned elsewhere; completing does nothing.

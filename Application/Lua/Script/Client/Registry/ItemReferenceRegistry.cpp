@@ -5,7 +5,20 @@
 namespace Application::Lua::Script::Client {
 
 void ItemReferenceRegistry::AddReference(std::int64_t id, std::uint32_t key) {
-  ++counts_[KeyOf(id, key)];
+  const Key pair = KeyOf(id, key);
+  if (!spare_.empty()) {
+    if (const auto found = counts_.find(pair); found != counts_.end()) {
+      ++found->second;
+      return;
+    }
+    CountMap::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = pair;
+    node.mapped() = 1;
+    counts_.insert(std::move(node));
+    return;
+  }
+  ++counts_[pair];
 }
 
 void ItemReferenceRegistry::Release(RegisteredItem& item, std::int64_t id, std::uint32_t key) {
@@ -15,7 +28,8 @@ void ItemReferenceRegistry::Release(RegisteredItem& item, std::int64_t id, std::
     --found->second;
     return;
   }
-  counts_.erase(found);
+  CountMap::node_type node = counts_.extract(found);
+  if (spare_.size() < kSpareCounts) spare_.push_back(std::move(node));
   item.ReleaseItem(engine_);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "Component/source/Lua/LuaGameEngine.h"
 
@@ -36,8 +37,14 @@ class ItemReferenceRegistry {
   };
   static Key KeyOf(std::int64_t id, std::uint32_t key) { return {static_cast<std::uint64_t>(id), key}; }
 
+  using CountMap = std::unordered_map<Key, std::uint32_t, KeyHash>;
+  // Pairs come and go by the batch: the nodes of pairs gone are kept for
+  // the next new ones.
+  static constexpr std::size_t kSpareCounts = 256;
+
   Component::Lua::GameEngine::LuaGameEngine engine_;
-  std::unordered_map<Key, std::uint32_t, KeyHash> counts_;
+  CountMap counts_;
+  std::vector<CountMap::node_type> spare_;
 };
 
 }  // namespace Application::Lua::Script::Client

@@ -33,7 +33,20 @@ bool SharedItemWorkRegistry::Copies::Remove(RegisteredItem* item) {
 }
 
 SharedItemWorkRegistry::Entry& SharedItemWorkRegistry::EntryOf(std::int64_t id) {
-  return entries_[static_cast<std::uint64_t>(id)];
+  const auto key = static_cast<std::uint64_t>(id);
+  if (spare_.empty()) return entries_[key];
+  const auto found = entries_.find(key);
+  if (found != entries_.end()) return found->second;
+  EntryMap::node_type node = std::move(spare_.back());
+  spare_.pop_back();
+  node.key() = key;
+  return entries_.insert(std::move(node)).position->second;
+}
+
+void SharedItemWorkRegistry::Erase(EntryMap::iterator found) {
+  EntryMap::node_type node = entries_.extract(found);
+  node.mapped() = Entry();
+  if (spare_.size() < kSpareEntries) spare_.push_back(std::move(node));
 }
 
 void SharedItemWorkRegistry::AddItem(RegisteredItem& item) {
@@ -51,7 +64,7 @@ void SharedItemWorkRegistry::RemoveItem(RegisteredItem& item) {
   if (items.Front() != &item) return;
   // The work object goes with the entry, after the item let go of it.
   item.ReleaseItem(engine_);
-  entries_.erase(found);
+  Erase(found);
 }
 
 bool SharedItemWorkRegistry::IsOnlyItem(const RegisteredItem& item) const {

@@ -63,11 +63,18 @@ class SharedItemWorkRegistry {
     std::unique_ptr<SharedWork> work;
     Copies items;
   };
+  using EntryMap = std::unordered_map<std::uint64_t, Entry>;
+  // Items come and go by the batch, each batch with new ids: the nodes of
+  // ids gone are kept (emptied) for the next new ones.
+  static constexpr std::size_t kSpareEntries = 256;
+
   Entry& EntryOf(std::int64_t id);
+  void Erase(EntryMap::iterator found);
 
   Component::Lua::GameEngine::LuaGameEngine engine_;
   // Keyed by the id's unsigned value; only looked up, never walked in order.
-  std::unordered_map<std::uint64_t, Entry> entries_;
+  EntryMap entries_;
+  std::vector<EntryMap::node_type> spare_;
 };
 
 }  // namespace Application::Lua::Script::Client

@@ -395,6 +395,105 @@ TEST_F(Fixture, ClearingTheQueueLeavesAWaitingLoaderUntilTheEngineAnswers) {
   EXPECT_TRUE(host.calls.empty());
 }
 
+// Requests and items come from pools once the context has them: a reused
+// request or item holds only its own record's values, its own class and
+// slot, and registers as a new item would.
+TEST_F(Fixture, PooledRequestsAndItemsCarryOnlyTheirOwnItemsValues) {
+  ItemPools pools;
+  context.pools = &pools;
+  std::vector<W::Item> first = Items(0x10, kGold, 0, 8);
+  for (W::Item& item : first) {
+    item.stackCount = 500;
+    item.tradeValue = 7;
+    item.nameIndex = 3;
+    item.codes[0] = 201;
+    item.values[0] = 9;
+    item.dealingKind = 2;
+    item.dealingThird = 11;
+  }
+  const std::vector<W::Item> keys = Items(0x20, kKey, 8, 8);
+  first.insert(first.end(), keys.begin(), keys.end());
+  RunMessages({W::UpdateStart(0), W::PackageStart(kOwner, 16, 0), W::Items(first), W::UpdateEnd()});
+  // Replaced by normal items: the money and important ones go back to their pools.
+  RunMessages({W::UpdateStart(0), W::PackageStart(kOwner, 16, 0), W::Items(Items(0x100, kSword, 0, 16)),
+               W::UpdateEnd()});
+  EXPECT_EQ(8u, pools.money.SpareCount());
+  EXPECT_EQ(8u, pools.important.SpareCount());
+  std::vector<W::Item> third = Items(0x200, kGold, 0, 8);
+  const std::vector<W::Item> moreKeys = Items(0x300, kKey, 8, 8);
+  third.insert(third.end(), moreKeys.begin(), moreKeys.end());
+  host.calls.clear();
+  RunMessages({W::UpdateStart(0), W::PackageStart(kOwner, 16, 0), W::Items(third), W::UpdateEnd()});
+  EXPECT_EQ(0u, pools.money.SpareCount()) << "the third batch reused them";
+  EXPECT_EQ(0u, pools.important.SpareCount());
+
+  ItemStateRecord plain;
+  plain.count = ItemStateRecord::kEntries;
+  for (std::uint32_t slot = 0; slot < 16; ++slot) {
+    SCOPED_TRACE(slot);
+    const Item* item = manager.GetItem(0, static_cast<std::int32_t>(slot));
+    ASSERT_NE(item, nullptr);
+    const ItemFields& fields = item->GetFields();
+    EXPECT_EQ(third[slot].uniqueId, fields.uniqueId);
+    EXPECT_EQ(1u, fields.stackCount);
+    EXPECT_EQ(0u, fields.tradeValue);
+    EXPECT_EQ(0u, fields.nameIndex);
+    EXPECT_TRUE(fields.state == plain);
+    EXPECT_FALSE(fields.state.HasCode(201));
+    EXPECT_EQ(0u, fields.state.dealingThird);
+    EXPECT_EQ(slot < 8 ? "Gold" : "Key", fields.classInfo.className);
+    EXPECT_EQ(slot < 8 ? ItemKind::kMoney : ItemKind::kImportant, item->GetKind());
+    ASSERT_NE(item->GetSlot(), nullptr);
+    EXPECT_EQ(slot, item->GetSlot()->GetIndex());
+  }
+  for (std::uint64_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(1u, important.GetCount(static_cast<std::int64_t>(0x300 + i), kKey));
+    EXPECT_EQ(0u, important.GetCount(static_cast<std::int64_t>(0x20 + i), kKey));
+  }
+  for (std::uint64_t i = 0; i < 16; ++i) EXPECT_FALSE(normal.HasEntry(static_cast<std::int64_t>(0x100 + i)));
+  int inits = 0;
+  int finalizes = 0;
+  for (const std::string& call : host.calls) {
+    inits += call.rfind("_onInit ", 0) == 0;
+    finalizes += call.rfind("_onFinalize _item1", 0) == 0;
+  }
+  EXPECT_EQ(16, inits) << "each new item once";
+  EXPECT_EQ(16, finalizes) << "each replaced normal item once";
+}
+
+// Items and requests may outlive their pools: an item deleted after its
+// pool still leaves its store, and a loader the engine still owes an answer
+// keeps its request past its manager and that manager's pool.
+TEST_F(Fixture, PooledItemsAndRequestsOutliveTheirPools) {
+  auto pools = std::make_unique<ItemPools>();
+  context.pools = pools.get();
+  auto own = std::make_unique<ItemManager>(context, kOwner);
+  Feed({W::UpdateStart(0), W::PackageStart(kOwner, 4, 0),
+        W::Items({MakeItem(1, kSword, 0), MakeItem(2, kKey, 1), MakeItem(3, kGold, 2)}), W::UpdateEnd()});
+  RunBatch(*own);
+  host.deferScripts = true;
+  Feed(
+      {W::UpdateStart(0), W::PackageStart(kOwner, 4, 0), W::Items({MakeItem(4, kSword, 3)}), W::UpdateEnd()});
+  own->SetPendingCommands(assembler.TakeClosed());
+  own->Update();
+  ASSERT_EQ(1u, host.deferred.size());
+
+  pools.reset();
+  context.pools = nullptr;
+  host.calls.clear();
+  own.reset();
+  EXPECT_FALSE(normal.HasEntry(1));
+  EXPECT_EQ(0u, important.GetCount(2, kKey));
+  // The money item is finalised for the unfinished working copy and for the
+  // committed package, as with a full copy.
+  EXPECT_EQ((std::vector<std::string>{"_onFinalize _itemM20000000011", "_onFinalize _itemM20000000011",
+                                      "_onFinalize _item1", "_onFinalize _itemI200000002"}),
+            host.calls);
+  host.deferred.front()->Execute(
+      Yorb::Misc::Utf8String("/Item/Normal/Sword"));  // deletes the loader (leak check)
+  EXPECT_EQ(4u, host.calls.size()) << "the answer after the manager went places nothing";
+}
+
 TEST_F(Fixture, ItemMethodsLookTheItemUpAtEveryCallAndAnswerNilOnceItIsGone) {
   W::Item dealing = MakeItem(0x30, kGold, 0);
   dealing.codes[0] = 201;

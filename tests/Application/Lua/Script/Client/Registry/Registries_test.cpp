@@ -137,6 +137,49 @@ TEST(SharedItemWorkRegistry, ItemsOfOneIdShareOneWorkObjectUntilTheLastLeaves) {
   EXPECT_EQ(0, second.updates) << "a removed id tells nobody";
 }
 
+// Entries of ids gone are kept for new ids: a reused one starts as a new id
+// would, with no work memory, no data and only its own items.
+TEST(SharedItemWorkRegistry, AReusedEntryCarriesNothingOfItsFormerId) {
+  SharedItemWorkRegistry shared{LuaGameEngine()};
+  ItemDouble a(1), b(1), c(1), fresh(2);
+  for (ItemDouble* item : {&a, &b, &c}) shared.AddItem(*item);
+  const Component::Lua::GameEngine::Work::WorkArea save = Component::Lua::GameEngine::Work::kSaveArea;
+  shared.GetSharedWork(1).Resize(&save, 4);
+  shared.UpdateWork(1, {5, 6, 7, 8});
+  for (ItemDouble* item : {&a, &b, &c}) shared.RemoveItem(*item);
+  EXPECT_EQ(1, c.released);
+
+  shared.AddItem(fresh);
+  EXPECT_FALSE(shared.HasEntry(1));
+  EXPECT_FALSE(shared.HasSharedWork(2)) << "no work memory until something needs it";
+  EXPECT_EQ(1u, shared.GetItemCount(2));
+  EXPECT_TRUE(shared.IsOnlyItem(fresh));
+  std::uint8_t bytes[4] = {};
+  EXPECT_EQ(0u, shared.GetSharedWork(2).GetSaveData(bytes, 4)) << "no data of the former id";
+  shared.UpdateWork(2, {});
+  EXPECT_EQ(1, fresh.updates);
+  EXPECT_EQ(1, a.updates + b.updates + c.updates) << "the former id's items heard only its own data";
+  shared.RemoveItem(fresh);
+  EXPECT_EQ(1, fresh.released);
+}
+
+// Pairs gone are kept for new pairs: a reused one counts only its own.
+TEST(ItemReferenceRegistry, AReusedPairCountsOnlyItsOwnReferences) {
+  ItemReferenceRegistry references{LuaGameEngine()};
+  ItemDouble old(1), fresh(2);
+  for (int i = 0; i < 3; ++i) references.AddReference(1, 7);
+  for (int i = 0; i < 3; ++i) references.Release(old, 1, 7);
+  EXPECT_EQ(1, old.released);
+  references.AddReference(2, 7);
+  references.AddReference(2, 9);
+  EXPECT_EQ(0u, references.GetCount(1, 7));
+  EXPECT_TRUE(references.IsSingle(2, 7));
+  EXPECT_TRUE(references.IsSingle(2, 9));
+  references.Release(fresh, 2, 7);
+  EXPECT_EQ(1, fresh.released);
+  EXPECT_EQ(1u, references.GetCount(2, 9));
+}
+
 // The first item of an id is the one added first of those still there,
 // however many copies come and go.
 TEST(SharedItemWorkRegistry, TheFirstItemStaysTheOldestOfThoseLeft) {
