@@ -13,6 +13,9 @@ Localize::~Localize() = default;
 
 void Localize::OnLanguageChanged() {
   cache_.clear();
+  // The sheets are read again for the new language: the article sheet found
+  // for the old one is gone with them.
+  articles_ = nullptr;
 }
 
 bool Localize::GetNounText(const NounRequest& request, Yorb::Misc::Utf8String& out) {

@@ -106,6 +106,25 @@ TEST(LocalizeTest, LanguageChangeRebuildsTheComposer) {
   EXPECT_EQ(Compose(localize, Request(1, 1)), "une épée");
 }
 
+// The data-sheet module reads every sheet again for a new language and frees
+// the old ones, article sheet included: nothing of the old language may be
+// kept past the change.
+TEST(LocalizeTest, LanguageChangeLetsGoOfTheOldArticleSheet) {
+  struct ReloadingSheets : SheetSource {
+    std::unique_ptr<Testing::TableSheets> current = std::make_unique<Testing::TableSheets>();
+    Sheet* FindSheet(const Utf8String& name) override { return current->FindSheet(name); }
+    int GetLanguage() const override { return current->GetLanguage(); }
+  } sheets;
+  FillNounSheets(*sheets.current, 1);
+  Localize localize(&sheets);
+  EXPECT_EQ(Compose(localize, Request(1, 1)), "a sword");
+  auto french = std::make_unique<Testing::TableSheets>();
+  FillNounSheets(*french, 3);
+  sheets.current = std::move(french);
+  localize.OnLanguageChanged();
+  EXPECT_EQ(Compose(localize, Request(1, 1)), "une épée");
+}
+
 TEST(NounTest, HeaderItems) {
   std::int32_t value = 0;
   std::int32_t set = 0;
