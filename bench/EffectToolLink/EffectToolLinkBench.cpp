@@ -119,17 +119,24 @@ void BM_FocusDistanceQueries(benchmark::State& state) {
 }
 BENCHMARK(BM_FocusDistanceQueries)->Unit(benchmark::kMicrosecond);
 
+// The reference's arithmetic, written out where it is used: the two
+// distances from the probe point and their difference.
+template <class Camera, class Focus>
+inline float InlineFocusOffset(const VectorA& p, const Camera& c, const Focus& f) {
+  const float dc =
+      std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
+  const float df =
+      std::sqrt((p.x - f.x) * (p.x - f.x) + (p.y - f.y) * (p.y - f.y) + (p.z - f.z) * (p.z - f.z));
+  return std::fabs(dc - df);
+}
+
 void BM_FocusDistanceInline(benchmark::State& state) {
   FocusScene scene;
   const L::MapVector c = scene.host.camera, f = scene.host.focus;
   for (auto _ : state) {
     float sum = 0.0f;
     for (const VectorA& p : scene.positions) {
-      const float dc =
-          std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
-      const float df =
-          std::sqrt((p.x - f.x) * (p.x - f.x) + (p.y - f.y) * (p.y - f.y) + (p.z - f.z) * (p.z - f.z));
-      sum += std::fabs(dc - df);
+      sum += InlineFocusOffset(p, c, f);
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -147,11 +154,7 @@ void BM_FocusDistanceInlineReadingTheScene(benchmark::State& state) {
     for (const VectorA& p : scene.positions) {
       L::MapVector c, f;
       if (host.IsFocusCamera() || !host.GetCameraPosition(c) || !host.GetFocusPosition(f)) continue;
-      const float dc =
-          std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
-      const float df =
-          std::sqrt((p.x - f.x) * (p.x - f.x) + (p.y - f.y) * (p.y - f.y) + (p.z - f.z) * (p.z - f.z));
-      sum += std::fabs(dc - df);
+      sum += InlineFocusOffset(p, c, f);
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -266,11 +269,7 @@ void BM_FocusDistanceInlineReadingTheActors(benchmark::State& state) {
       YORB::Ulka::Engine::Math::Vector c, f;
       camera->GetPosition(c);
       focus->GetPosition(f);
-      const float dc =
-          std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
-      const float df =
-          std::sqrt((p.x - f.x) * (p.x - f.x) + (p.y - f.y) * (p.y - f.y) + (p.z - f.z) * (p.z - f.z));
-      sum += std::fabs(dc - df);
+      sum += InlineFocusOffset(p, c, f);
     }
     benchmark::DoNotOptimize(sum);
   }
