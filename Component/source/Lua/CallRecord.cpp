@@ -29,6 +29,12 @@ void CallRecordStack::Push(ControlInstance* control, const InternedString& class
   Push(control, CallNamesRef::Make(className, methodName, qualifiedName), line);
 }
 
+void CallRecordStack::PushNew(ControlInstance* control, const CallNamesRef& names, std::int32_t line) {
+  records_.emplace_back(control, names, line);
+  made_ = records_.size();
+  ++depth_;
+}
+
 void CallRecordStack::ReleaseHolds(CallRecord& record) {
   if (record.holds.empty()) return;
   // Taken out first: a release may reach back into this stack.
@@ -42,16 +48,18 @@ void CallRecordStack::ReleaseHolds(CallRecord& record) {
 }
 
 void CallRecordStack::CloseAll() {
-  for (CallRecord& record : records_) ReleaseHolds(record);
+  for (std::size_t i = 0; i < depth_; ++i) ReleaseHolds(records_[i]);
   records_.clear();
+  depth_ = 0;
+  made_ = 0;
 }
 
 void CallRecordStack::ReleaseAllHolds() {
-  for (CallRecord& record : records_) ReleaseHolds(record);
+  for (std::size_t i = 0; i < depth_; ++i) ReleaseHolds(records_[i]);
 }
 
 InternedString CallRecordStack::GetTopQualifiedName() const {
-  return records_.empty() ? InternedString() : records_.back().GetQualifiedName();
+  return depth_ == 0 ? InternedString() : Top().GetQualifiedName();
 }
 
 const CallNamesRef& CallRecordStack::NoNames() {
@@ -60,36 +68,36 @@ const CallNamesRef& CallRecordStack::NoNames() {
 }
 
 InternedString CallRecordStack::GetTopClassName() const {
-  return records_.empty() ? InternedString() : records_.back().GetClassName();
+  return depth_ == 0 ? InternedString() : Top().GetClassName();
 }
 
 bool CallRecordStack::IsTopBoundary() const {
-  if (records_.empty()) return false;
-  return records_.back().boundary != 0 || records_.back().GetClassName().IsEmpty();
+  if (depth_ == 0) return false;
+  return Top().boundary != 0 || Top().GetClassName().IsEmpty();
 }
 
 void CallRecordStack::MarkTopBoundary() {
-  if (!records_.empty()) records_.back().boundary = 1;
+  if (depth_ != 0) Top().boundary = 1;
 }
 
 void CallRecordStack::ClearTopBoundary() {
-  if (!records_.empty()) records_.back().boundary = 0;
+  if (depth_ != 0) Top().boundary = 0;
 }
 
 InternedString CallRecordStack::GetOuterClassName() const {
-  if (records_.size() < 2) return InternedString();
-  const std::uint32_t innermost = records_.back().GetClassName().GetHash();
-  for (std::size_t i = records_.size() - 1; i-- > 0;) {
+  if (depth_ < 2) return InternedString();
+  const std::uint32_t innermost = Top().GetClassName().GetHash();
+  for (std::size_t i = depth_ - 1; i-- > 0;) {
     if (records_[i].GetClassName().GetHash() != innermost) return records_[i].GetClassName();
   }
   return InternedString();
 }
 
 int CallRecordStack::FindCallerIndex() const {
-  if (records_.empty()) return -1;
+  if (depth_ == 0) return -1;
   const Utf8String& suffix = engine_ ? engine_->GetWrapperSuffix() : Utf8String();
-  const Utf8String& top = records_.back().GetQualifiedName().GetString();
-  int k = static_cast<int>(records_.size()) - 1;
+  const Utf8String& top = Top().GetQualifiedName().GetString();
+  int k = static_cast<int>(depth_) - 1;
   if (!suffix.IsEmpty()) --k;
   if (k < 0) return -1;
   while (true) {
@@ -132,8 +140,8 @@ void CallRecordStack::ReleaseFromCaller(ControlInstance* control) {
 }
 
 Utf8String CallRecordStack::GetTraceback(LuaState& state) const {
-  if (records_.empty()) return Utf8String();
-  const CallRecord& top = records_.back();
+  if (depth_ == 0) return Utf8String();
+  const CallRecord& top = Top();
   const LuaState::FunctionSource source =
       state.GetFunctionSource(top.GetClassName().GetString(), top.GetMethodName().GetString());
   if (source.line <= 0) return Utf8String();
@@ -149,7 +157,7 @@ Utf8String CallRecordStack::GetTraceback(LuaState& state) const {
 
 Utf8String CallRecordStack::GetProgramListing(LuaState& state) const {
   Utf8String listing;
-  for (std::size_t i = records_.size(); i-- > 0;) {
+  for (std::size_t i = depth_; i-- > 0;) {
     const CallRecord& record = records_[i];
     Utf8String prefix("program => ");
     if (i > 0) {

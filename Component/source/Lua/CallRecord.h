@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -129,31 +130,42 @@ class CallRecordStack {
   void Push(ControlInstance* control, const InternedString& className, const InternedString& methodName,
             const InternedString& qualifiedName, std::int32_t line);
   // The same with names shared by every call of one method (no copies).
-  void Push(ControlInstance* control, const CallNamesRef& names, std::int32_t line) {
-    records_.emplace_back(control, names, line);
+  // Records above the depth stay made, holding no control, so that a call
+  // at a depth reached before fills one in place; one that keeps the same
+  // method's names takes no count on them.
+  [[gnu::always_inline]] void Push(ControlInstance* control, const CallNamesRef& names, std::int32_t line) {
+    if (depth_ == made_) [[unlikely]]
+      return PushNew(control, names, line);
+    CallRecord& record = records_[depth_];
+    record.control = control;
+    record.names = names;
+    record.line = line;
+    record.boundary = 0;
+    ++depth_;
   }
   void Pop() {
-    if (records_.empty()) return;
-    if (!records_.back().holds.empty()) ReleaseHolds(records_.back());
-    records_.pop_back();
+    if (depth_ == 0) return;
+    if (!Top().holds.empty()) ReleaseHolds(Top());
+    --depth_;
   }
-  // Pops the innermost call when it holds no tentative control, moving its
-  // names into `names`; false (nothing changed) otherwise.
+  // Pops the innermost call when it holds no tentative control, giving its
+  // names to `names`; false (nothing changed) otherwise.
   bool PopPlainInto(CallNamesRef& names) {
-    if (records_.empty() || !records_.back().holds.empty()) return false;
-    names = std::move(records_.back().names);
-    records_.pop_back();
+    if (depth_ == 0 || !Top().holds.empty()) return false;
+    CallRecord& top = Top();
+    names = top.names;
+    --depth_;
     return true;
   }
   void CloseAll();
   void ReleaseAllHolds();
 
-  bool IsEmpty() const { return records_.empty(); }
-  std::size_t GetDepth() const { return records_.size(); }
-  const std::vector<CallRecord>& GetRecords() const { return records_; }
+  bool IsEmpty() const { return depth_ == 0; }
+  std::size_t GetDepth() const { return depth_; }
+  std::span<const CallRecord> GetRecords() const { return {records_.data(), depth_}; }
   InternedString GetTopQualifiedName() const;
   // The names of the innermost call; an empty handle when there is none.
-  const CallNamesRef& GetTopNames() const { return records_.empty() ? NoNames() : records_.back().names; }
+  const CallNamesRef& GetTopNames() const { return depth_ == 0 ? NoNames() : Top().names; }
   InternedString GetTopClassName() const;
   bool IsTopBoundary() const;
   void MarkTopBoundary();
@@ -168,12 +180,21 @@ class CallRecordStack {
 
  private:
   static const CallNamesRef& NoNames();
+  // A call one deeper than any before: a new record.
+  void PushNew(ControlInstance* control, const CallNamesRef& names, std::int32_t line);
+  CallRecord& Top() { return records_[depth_ - 1]; }
+  const CallRecord& Top() const { return records_[depth_ - 1]; }
   // Index of the calling script function's record; -1 when there is none.
   int FindCallerIndex() const;
   void ReleaseHolds(CallRecord& record);
 
   LuaGameEngineImpl* engine_;
+  // Made records, of which the first depth_ are calls in progress.
   std::vector<CallRecord> records_;
+  std::size_t depth_ = 0;
+  // records_.size(), kept apart so that a call needs no division by the
+  // record's size to learn whether one is made at its depth.
+  std::size_t made_ = 0;
 };
 
 }  // namespace Component::Lua::GameEngine

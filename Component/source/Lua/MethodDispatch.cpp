@@ -150,6 +150,17 @@ void MethodDescriptor::ReserveLists() {
 
 namespace {
 
+[[gnu::always_inline]] inline LuaThread* FindCallingThreadInline(const LuaThreadManager& manager,
+                                                                 lua_State* L) {
+  // The current thread is the answer when it is filed (the manager's own
+  // first test) or is the main thread, whose state the search tests first.
+  LuaThread* current = manager.GetCurrentThread();
+  if (current != nullptr && current->GetState().Get() == L &&
+      (current->IsFiled() || current == manager.GetMainThread()))
+    return current;
+  return manager.FindThread(LuaState(L));
+}
+
 // What the native side of a call asks its C function to do.
 struct DispatchOutcome {
   int results;  // or kWaitOutcome, kRaise
@@ -178,7 +189,7 @@ DispatchOutcome Dispatch(lua_State* L) {
   }
   LuaThreadManager* manager = engine->GetThreadManager();
   LuaThread* previous = manager->GetCurrentThread();
-  LuaThread* thread = manager->FindThread(LuaState(L));
+  LuaThread* thread = FindCallingThreadInline(*manager, L);
   if (thread) {
     thread->EnterBoundCall(record, descriptor->callNames);
     manager->SetCurrentThread(thread);
@@ -231,7 +242,6 @@ struct ScriptMethodEntry {
 };
 
 ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
-  LuaState state(L);
   // The record knows its engine: the registry's engine key is a hashed read.
   LuaGameEngineImpl* engine = record ? record->engine : nullptr;
   if (!engine) return {false, nullptr};
@@ -248,7 +258,7 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
     return {false, nullptr};
   }
   LuaThreadManager* manager = engine->GetThreadManager();
-  LuaThread* thread = manager->FindThread(state);
+  LuaThread* thread = FindCallingThreadInline(*manager, L);
   if (thread) {
     thread->EnterBoundCall(instance, record->callNames);
     manager->SetCurrentThread(thread);
@@ -256,6 +266,10 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
   return {true, thread};
 }
 }  // namespace
+
+LuaThread* FindCallingThread(const LuaThreadManager& manager, lua_State* L) {
+  return FindCallingThreadInline(manager, L);
+}
 
 ControlCell* RememberedSelf::Find(lua_State* L, LuaGameEngineImpl& engine, bool& isTable) {
   // Null for every value that is no table, userdata or function, so a

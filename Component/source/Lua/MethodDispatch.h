@@ -26,6 +26,8 @@ class ControlInstance;
 struct ControlCell;
 class ErrorHandler;
 class LuaGameEngineImpl;
+class LuaThread;
+class LuaThreadManager;
 
 // Reads a bound call's arguments by their declared types (for methods that
 // read the stack themselves).
@@ -191,6 +193,11 @@ struct ScriptMethodRecord {
   LuaGameEngineImpl* engine = nullptr;
   RememberedSelf self;
 };
+
+// The thread record of the running state L, as the manager's FindThread
+// answers it; a call on the main thread while it is the current one is
+// answered without the manager's search (most bound calls run there).
+LuaThread* FindCallingThread(const LuaThreadManager& manager, lua_State* L);
 
 // The C function of every native method (upvalues: the descriptor's holder
 // userdata, -1).

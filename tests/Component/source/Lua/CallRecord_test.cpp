@@ -110,4 +110,41 @@ TEST_F(CallRecordTest, ListingWithoutScriptFunctions) {
   EXPECT_STREQ(stack.GetTraceback(state).GetBuffer(), "");
 }
 
+// Records are filled again in place at a depth reached before: each one
+// must start as a new call (its own names, line, no boundary, no holds)
+// whatever the call before it at that depth left, and a method called again
+// and again must not gather counts on its names.
+TEST_F(CallRecordTest, ARecordFilledAgainStartsAsANewOne) {
+  CallRecordStack stack(&Impl());
+  Push(stack, "Outer:run");
+  Push(stack, "Inner:old");
+  stack.MarkTopBoundary();
+  stack.Pop();
+  Push(stack, "Inner:old");
+  EXPECT_FALSE(stack.IsTopBoundary()) << "the same names again";
+  stack.Pop();
+  const CallNamesRef names =
+      CallNamesRef::Make(Impl().Intern(Utf8String("Next")), Impl().Intern(Utf8String("add")),
+                         Impl().Intern(Utf8String("Next:add")));
+  CallNamesRef current;
+  for (int i = 0; i < 3; ++i) {
+    stack.Push(nullptr, names, 7 + i);
+    ASSERT_EQ(stack.GetDepth(), 2u);
+    EXPECT_FALSE(stack.IsTopBoundary());
+    EXPECT_STREQ(stack.GetTopQualifiedName().GetString().GetBuffer(), "Next:add");
+    EXPECT_STREQ(stack.GetOuterClassName().GetString().GetBuffer(), "Outer");
+    ASSERT_EQ(stack.GetRecords().size(), 2u);
+    EXPECT_EQ(stack.GetRecords()[1].line, 7 + i);
+    EXPECT_TRUE(stack.GetRecords()[1].holds.empty());
+    ASSERT_TRUE(stack.PopPlainInto(current));
+    EXPECT_EQ(current.Get(), names.Get());
+    EXPECT_LE(names.Get()->holders, 3u) << "call " << i;
+  }
+  EXPECT_EQ(stack.GetDepth(), 1u);
+  EXPECT_STREQ(stack.GetTopQualifiedName().GetString().GetBuffer(), "Outer:run");
+  stack.CloseAll();
+  EXPECT_TRUE(stack.IsEmpty());
+  EXPECT_EQ(names.Get()->holders, 2u) << "closing lets go of the made records";
+}
+
 }  // namespace Component::Lua::GameEngine::call_record_test

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <lua.h>
+}
+
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Component/source/Lua/CallRecord.h"
+#include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/MethodDispatch.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
 
@@ -337,6 +342,46 @@ TEST_F(DispatchTest, WaitingMethodReturnsItsResultsOnResumption) {
   engine.Update();
   EXPECT_EQ(Number("result"), 42);
   EXPECT_EQ(handle.GetThread()->GetCalls().GetDepth(), 0u);
+}
+
+// A bound call finds its thread without the manager's search when it runs
+// on the current main thread; every current thread and asked state must
+// still give what the manager's own look-up gives.
+TEST_F(DispatchTest, TheCallingThreadIsTheOneTheManagerFinds) {
+  LuaThreadManager& manager = *Impl().GetThreadManager();
+  ThreadStartOptions options;
+  options.threadId = 51;
+  options.kind = 1;
+  LuaThread* filed = engine.KickFunction(calculator, options).GetThread();
+  ASSERT_NE(filed, nullptr);
+  ASSERT_TRUE(filed->IsFiled());
+  LuaThread* main = manager.GetMainThread();
+  lua_State* mainState = main->GetState().Get();
+  lua_State* unfiled = lua_newthread(mainState);
+  struct Current {
+    const char* name;
+    LuaThread* thread;
+  };
+  struct Asked {
+    const char* name;
+    lua_State* state;
+  };
+  const Current currents[] = {{"main", main}, {"filed", filed}, {"root", manager.GetRootThread()}};
+  const Asked asked[] = {{"main", mainState},
+                         {"root", manager.GetRootThread()->GetState().Get()},
+                         {"filed", filed->GetState().Get()},
+                         {"unfiled", unfiled}};
+  LuaThread* const before = manager.GetCurrentThread();
+  for (const Current& current : currents) {
+    for (const Asked& state : asked) {
+      manager.SetCurrentThread(current.thread);
+      EXPECT_EQ(FindCallingThread(manager, state.state), manager.FindThread(LuaState(state.state)))
+          << "current " << current.name << ", asked " << state.name;
+    }
+  }
+  manager.SetCurrentThread(before);
+  EXPECT_EQ(FindCallingThread(manager, unfiled), nullptr);
+  lua_pop(mainState, 1);
 }
 
 TEST_F(SelfLookupTest, EveryCallReachesTheRecordItsTableCarriesNow) {
