@@ -1,8 +1,10 @@
 #include "Application/Main/ToviInterface/TalmereFontInterface.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "Application/Main/ToviInterface/LinePacing.h"
@@ -12,6 +14,7 @@
 #include "Component/source/Font/BitmapFont.h"
 #include "Component/source/Font/FontModule.h"
 #include "Component/source/Font/SaturatingMetric.h"
+#include "Component/source/Font/TextLayoutRequest.h"
 #include "Component/source/Text/MacroCode.h"
 #include "Component/source/Tovi/Media/LineRecord.h"
 
@@ -475,6 +478,35 @@ std::int32_t TalmereFontInterface::MeasureTextInWidth(const Yorb::Misc::Utf8Stri
     }
   }
   return characters;
+}
+
+std::int32_t TalmereFontInterface::MeasureWithAttribute(const Yorb::Misc::Utf8String& text,
+                                                        TalmereFontAttribute& attribute) {
+  if (!Prepare()) {
+    return 0;
+  }
+  FontDrawParameters& parameters = attribute.parameters;
+  // The font reads text colour then edge colour from one array and writes
+  // the colours the text's codes left back into it.
+  float colours[8];
+  std::copy(std::begin(parameters.textColour), std::end(parameters.textColour), colours);
+  std::copy(std::begin(parameters.edgeColour), std::end(parameters.edgeColour), colours + 4);
+  Component::Font::TextLayoutRequest request;
+  request.flags = static_cast<std::int32_t>(parameters.flags);
+  request.colours = colours;
+  request.sizeScale = parameters.scale;
+  request.width = FontDrawParameters::kNoLimit;
+  request.height = FontDrawParameters::kNoLimit;
+  request.characters = 0;
+  const std::int32_t answer = font_->LayoutMeasure(text.GetBuffer(), request);
+  parameters.flags = static_cast<std::uint32_t>(request.flags);
+  std::copy(colours, colours + 4, std::begin(parameters.textColour));
+  std::copy(colours + 4, colours + 8, std::begin(parameters.edgeColour));
+  parameters.scale = request.sizeScale;
+  parameters.width = request.width;
+  parameters.height = request.height;
+  parameters.characters = request.characters;
+  return answer;
 }
 
 bool TalmereFontInterface::ScanMatchesGreedyLoop(const std::string& text, const std::vector<float>& widths) {

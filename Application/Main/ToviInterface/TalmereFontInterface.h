@@ -76,6 +76,14 @@ class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
   // The number of characters that fit on one line of `width`; 0 without a
   // font.
   std::int32_t MeasureTextInWidth(const Yorb::Misc::Utf8String& text, float width);
+  // Measures the whole encoded text with the attribute's flags, colours
+  // and scale, with no width, height or character limit, and copies what
+  // the font leaves back into the attribute: the flags, colours and scale
+  // the text's codes set by its end, the widest line, the height and the
+  // characters counted. Answers the font's own answer: the bytes of text
+  // used, or a negative stop code (then the font gives the parameters back
+  // as they went in). 0 without a ready font, the attribute untouched.
+  std::int32_t MeasureWithAttribute(const Yorb::Misc::Utf8String& text, TalmereFontAttribute& attribute);
   const void* GetNativeFont() const override { return font_; }
 
   bool HasFont() const { return font_ != nullptr; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -234,12 +236,110 @@ TEST_F(TalmereFontInterfaceTest, CharactersThatFitInAWidth) {
   EXPECT_EQ(font_->MeasureTextInWidth(Yorb::Misc::Utf8String("ab\ncdef"), 1000.0f), 2);
 }
 
+// Encoded text: a text colour code of `argb`.
+std::string Colour(std::uint32_t argb) {
+  Yorb::Misc::Utf8String out;
+  Component::Text::MacroDecoder::WriteIntegerMacro(out, Component::Text::MacroCode::kColour,
+                                                   static_cast<std::int32_t>(argb));
+  return std::string(out.GetBuffer(), out.GetByteLength());
+}
+
+TEST_F(TalmereFontInterfaceTest, MeasureWithAttributeGivesTheFontsMeasureAndLeavesItsParameters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    // What the text's codes leave as the text colour (red, green, blue,
+    // alpha); the attribute's own colour when they set none.
+    std::array<float, 4> colourAfter;
+    std::int32_t lines;
+  };
+  const std::array<float, 4> given{0.25f, 0.5f, 0.75f, 1.0f};
+  const Case cases[] = {
+      {"plain", "plain words", given, 1},
+      {"a colour code", "red " + Colour(0x80FF0000u) + "text", {1.0f, 0.0f, 0.0f, 128.0f / 255.0f}, 1},
+      {"two colour codes, the last holds",
+       Colour(0xFF00FF00u) + "a" + Colour(0xFF0000FFu) + "b",
+       {0.0f, 0.0f, 1.0f, 1.0f},
+       1},
+      {"wait and key codes", "one" + Wait(300) + " two" + Key(), given, 1},
+      {"multi-line", "first line\nsecond, longer line\nthird", given, 3},
+      {"empty", "", given, 0},
+  };
+  auto* module = static_cast<Component::Font::BitmapFont*>(const_cast<void*>(font_->GetNativeFont()));
+  // Readies the font, whose line height is known from then on.
+  const auto lineHeight = static_cast<std::int32_t>(font_->GetLineHeight(format_));
+  for (const Case& c : cases) {
+    TalmereFontAttribute attribute;
+    attribute.parameters.flags = 8;
+    std::copy(given.begin(), given.end(), attribute.parameters.textColour);
+    attribute.parameters.edgeColour[3] = 0.5f;
+    attribute.parameters.width = 1;  // a limit the measure does not use
+    attribute.parameters.characters = 2;
+    const std::int32_t answer =
+        font_->MeasureWithAttribute(Yorb::Misc::Utf8String(c.text.c_str()), attribute);
+
+    // The font module's own measure of the same text and parameters.
+    float colours[8] = {given[0], given[1], given[2], given[3], 0.0f, 0.0f, 0.0f, 0.5f};
+    Component::Font::TextLayoutRequest request;
+    request.flags = 8;
+    request.colours = colours;
+    request.width = FontDrawParameters::kNoLimit;
+    request.height = FontDrawParameters::kNoLimit;
+    const std::int32_t expected = module->LayoutMeasure(c.text.c_str(), request);
+
+    EXPECT_EQ(answer, expected) << c.name;
+    EXPECT_EQ(answer, static_cast<std::int32_t>(c.text.size())) << c.name;
+    const FontDrawParameters& after = attribute.parameters;
+    EXPECT_EQ(after.flags, 8u) << c.name;
+    EXPECT_EQ(after.width, request.width) << c.name;
+    EXPECT_EQ(after.height, request.height) << c.name;
+    EXPECT_EQ(after.height, lineHeight * c.lines) << c.name;
+    EXPECT_EQ(after.characters, request.characters) << c.name;
+    EXPECT_FLOAT_EQ(after.scale, request.sizeScale) << c.name;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_FLOAT_EQ(after.textColour[k], c.colourAfter[static_cast<std::size_t>(k)]) << c.name << " " << k;
+      EXPECT_FLOAT_EQ(after.textColour[k], colours[k]) << c.name << " " << k;
+      EXPECT_FLOAT_EQ(after.edgeColour[k], colours[4 + k]) << c.name << " " << k;
+    }
+  }
+}
+
+TEST_F(TalmereFontInterfaceTest, MeasureWithAttributeHasNoLimits) {
+  // A long line is not wrapped and a long text not cut: the widest line is
+  // the whole line's width and every character counts.
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    text += "word ";
+  }
+  const std::string lines = text + "\n" + text;
+  TalmereFontAttribute attribute;
+  attribute.parameters.width = 10;
+  attribute.parameters.height = 1;
+  attribute.parameters.characters = 3;
+  EXPECT_EQ(font_->MeasureWithAttribute(Yorb::Misc::Utf8String(lines.c_str()), attribute),
+            static_cast<std::int32_t>(lines.size()));
+  auto* module = static_cast<Component::Font::BitmapFont*>(const_cast<void*>(font_->GetNativeFont()));
+  EXPECT_EQ(attribute.parameters.width,
+            module->MeasureString(Yorb::Misc::Utf8String(text.c_str()), 0, 1.0f, 1.0f));
+  EXPECT_EQ(attribute.parameters.height, 2 * module->GetLineHeight());
+  EXPECT_EQ(attribute.parameters.characters, static_cast<std::int32_t>(lines.size()));
+}
+
 TEST(TalmereFontInterfaceWithoutFont, MeasuresEightUnitsAByteAndLaysNothingOut) {
   TalmereFontInterface font(nullptr);
   const Tovi::Media::TextFormat format;
   EXPECT_FLOAT_EQ(font.MeasureWidth(Yorb::Misc::Utf8String("abcd"), -1, format, nullptr), 32.0f);
   EXPECT_FLOAT_EQ(font.GetLineHeight(format), 16.0f);
   EXPECT_EQ(font.MeasureTextInWidth(Yorb::Misc::Utf8String("abcd"), 100.0f), 0);
+  TalmereFontAttribute attribute;
+  attribute.parameters.textColour[1] = 0.5f;
+  attribute.parameters.width = 7;
+  EXPECT_EQ(font.MeasureWithAttribute(Yorb::Misc::Utf8String(("ab" + Colour(0xFFFF0000u) + "cd").c_str()),
+                                      attribute),
+            0);
+  EXPECT_FLOAT_EQ(attribute.parameters.textColour[1], 0.5f);
+  EXPECT_FLOAT_EQ(attribute.parameters.textColour[0], 0.0f);
+  EXPECT_EQ(attribute.parameters.width, 7);
   Tovi::Size size{5.0f, 5.0f};
   std::int32_t count = -1;
   std::vector<LineRecord> lines;
