@@ -1,6 +1,7 @@
 #include "Component/source/Lua/LuaThreadManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 extern "C" {
@@ -499,7 +500,7 @@ void LuaThreadManager::ResumeWaitingThreads() {
   if (waiting_.empty()) return;
   EngineClock& clock = engine_->GetClock();
   const std::uint32_t start = clock.Milliseconds();
-  if (waiting_.size() == 1) {
+  if (std::next(waiting_.begin()) == waiting_.end()) {
     // Most passes find one waiting thread: its entry is copied alone, as
     // the list below would be, so waits begun during the pass wait for the
     // next one.
