@@ -496,35 +496,8 @@ void LuaThreadManager::UnwindAllWaits() {
   waiting_.clear();
 }
 
-void LuaThreadManager::ResumeWaitingThreads() {
-  if (waiting_.empty()) return;
-  EngineClock& clock = engine_->GetClock();
-  const std::uint32_t start = clock.Milliseconds();
-  if (std::next(waiting_.begin()) == waiting_.end()) {
-    // Most passes find one waiting thread: its entry is copied alone, as
-    // the list below would be, so waits begun during the pass wait for the
-    // next one.
-    const LuaState entry = waiting_.front();
-    PassEntry(entry, clock, start);
-    return;
-  }
-  std::vector<LuaState> pass;
-  pass.swap(passScratch_);
-  pass.assign(waiting_.begin(), waiting_.end());
-  struct GiveBack {
-    std::vector<LuaState>& pass;
-    std::vector<LuaState>& scratch;
-    ~GiveBack() {
-      pass.clear();
-      scratch.swap(pass);
-    }
-  } giveBack{pass, passScratch_};
-  for (const LuaState& entry : pass) {
-    if (!PassEntry(entry, clock, start)) return;
-  }
-}
-
-bool LuaThreadManager::PassEntry(const LuaState& entry, EngineClock& clock, std::uint32_t start) {
+[[gnu::always_inline]] inline bool LuaThreadManager::PassEntry(const LuaState& entry, EngineClock& clock,
+                                                               std::uint32_t start) {
   LuaThread* thread = FindThread(entry);
   if (!thread) {
     // Its thread is gone: nothing can ever resume this entry.
@@ -564,6 +537,34 @@ bool LuaThreadManager::PassEntry(const LuaState& entry, EngineClock& clock, std:
   currentThread_ = mainThread_.get();
   // The budget is looked at only after a resume or termination.
   return resumeBudgetMs_ == 0 || MillisecondsBetween(start, clock.Milliseconds()) <= resumeBudgetMs_;
+}
+
+void LuaThreadManager::ResumeWaitingThreads() {
+  if (waiting_.empty()) return;
+  EngineClock& clock = engine_->GetClock();
+  const std::uint32_t start = clock.Milliseconds();
+  if (std::next(waiting_.begin()) == waiting_.end()) {
+    // Most passes find one waiting thread: its entry is copied alone, as
+    // the list below would be, so waits begun during the pass wait for the
+    // next one.
+    const LuaState entry = waiting_.front();
+    PassEntry(entry, clock, start);
+    return;
+  }
+  std::vector<LuaState> pass;
+  pass.swap(passScratch_);
+  pass.assign(waiting_.begin(), waiting_.end());
+  struct GiveBack {
+    std::vector<LuaState>& pass;
+    std::vector<LuaState>& scratch;
+    ~GiveBack() {
+      pass.clear();
+      scratch.swap(pass);
+    }
+  } giveBack{pass, passScratch_};
+  for (const LuaState& entry : pass) {
+    if (!PassEntry(entry, clock, start)) return;
+  }
 }
 
 lua_State* LuaThreadManager::GetCurrentState() {
