@@ -1,6 +1,7 @@
 #include "Component/source/Lua/LuaThreadManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 extern "C" {
@@ -332,6 +333,7 @@ void LuaThreadManager::RemoveWaitingEntries(const LuaState& state, LuaThread* th
     waiting_.pop_front();
     --left;
   }
+  if (left == 0) return;
   for (auto it = waiting_.begin(); it != waiting_.end() && left > 0;) {
     if (*it == state) {
       it = waiting_.erase(it);
@@ -494,10 +496,61 @@ void LuaThreadManager::UnwindAllWaits() {
   waiting_.clear();
 }
 
+[[gnu::always_inline]] inline bool LuaThreadManager::PassEntry(const LuaState& entry, EngineClock& clock,
+                                                               std::uint32_t start) {
+  LuaThread* thread = FindThread(entry);
+  if (!thread) {
+    // Its thread is gone: nothing can ever resume this entry.
+    RemoveWaitingEntries(entry, nullptr);
+    return true;
+  }
+  if (!thread->IsWaiting() && !thread->IsSuspended()) {
+    RemoveWaitingEntries(entry, thread);
+    return true;
+  }
+  ControlInstance* control = thread->GetControl();
+  if (control && control->TryReleaseTentative(*engine_)) {
+    if (thread->EndsWithControl()) {
+      RemoveWaitingEntries(entry, thread);
+      RemoveThreadSlot(control->GetCell(), thread->GetThreadId());
+    }
+    return true;
+  }
+  if (control && !thread->EndsWithControl() && !control->IsCallable()) return true;
+  currentThread_ = thread;
+  const ResumeStatus status = thread->CheckResume();
+  if (status == ResumeStatus::KeepWaiting) {
+    currentThread_ = mainThread_.get();
+    return true;
+  }
+  RemoveWaitingEntries(entry, thread);
+  try {
+    if (status == ResumeStatus::End) {
+      thread->Terminate();
+    } else {
+      thread->Resume();
+    }
+  } catch (...) {
+    currentThread_ = mainThread_.get();
+    throw;
+  }
+  currentThread_ = mainThread_.get();
+  // The budget is looked at only after a resume or termination.
+  return resumeBudgetMs_ == 0 || MillisecondsBetween(start, clock.Milliseconds()) <= resumeBudgetMs_;
+}
+
 void LuaThreadManager::ResumeWaitingThreads() {
   if (waiting_.empty()) return;
   EngineClock& clock = engine_->GetClock();
   const std::uint32_t start = clock.Milliseconds();
+  if (std::next(waiting_.begin()) == waiting_.end()) {
+    // Most passes find one waiting thread: its entry is copied alone, as
+    // the list below would be, so waits begun during the pass wait for the
+    // next one.
+    const LuaState entry = waiting_.front();
+    PassEntry(entry, clock, start);
+    return;
+  }
   std::vector<LuaState> pass;
   pass.swap(passScratch_);
   pass.assign(waiting_.begin(), waiting_.end());
@@ -510,47 +563,7 @@ void LuaThreadManager::ResumeWaitingThreads() {
     }
   } giveBack{pass, passScratch_};
   for (const LuaState& entry : pass) {
-    LuaThread* thread = FindThread(entry);
-    if (!thread) {
-      // Its thread is gone: nothing can ever resume this entry.
-      RemoveWaitingEntries(entry, nullptr);
-      continue;
-    }
-    if (!thread->IsWaiting() && !thread->IsSuspended()) {
-      RemoveWaitingEntries(entry, thread);
-      continue;
-    }
-    ControlInstance* control = thread->GetControl();
-    if (control && control->TryReleaseTentative(*engine_)) {
-      if (thread->EndsWithControl()) {
-        RemoveWaitingEntries(entry, thread);
-        RemoveThreadSlot(control->GetCell(), thread->GetThreadId());
-      }
-      continue;
-    }
-    if (control && !thread->EndsWithControl() && !control->IsCallable()) continue;
-    currentThread_ = thread;
-    const ResumeStatus status = thread->CheckResume();
-    if (status == ResumeStatus::KeepWaiting) {
-      currentThread_ = mainThread_.get();
-      continue;
-    }
-    RemoveWaitingEntries(entry, thread);
-    try {
-      if (status == ResumeStatus::End) {
-        thread->Terminate();
-      } else {
-        thread->Resume();
-      }
-    } catch (...) {
-      currentThread_ = mainThread_.get();
-      throw;
-    }
-    if (resumeBudgetMs_ != 0 && MillisecondsBetween(start, clock.Milliseconds()) > resumeBudgetMs_) {
-      currentThread_ = mainThread_.get();
-      return;
-    }
-    currentThread_ = mainThread_.get();
+    if (!PassEntry(entry, clock, start)) return;
   }
 }
 

@@ -13,6 +13,7 @@
 namespace Component::Lua::GameEngine {
 
 class ControlInstance;
+class EngineClock;
 struct ControlCell;
 class LuaGameEngineImpl;
 
@@ -133,6 +134,8 @@ class LuaThreadManager : public ScriptThreadView {
   // control's table under the id and binds the thread to the control.
   LuaThread* ReuseSpare(ControlInstance* control, int threadTable, int controlTable, std::uint16_t threadId);
   void RemoveWaitingEntries(const LuaState& state, LuaThread* thread);
+  // One entry of a resumption pass; false when the pass's budget is spent.
+  bool PassEntry(const LuaState& entry, EngineClock& clock, std::uint32_t start);
   void DestroyThread(LuaThread* thread);
 
   LuaState rootState_;

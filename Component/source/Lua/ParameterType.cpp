@@ -851,6 +851,8 @@ FunctionCallValueList::FunctionCallValueList(const ParameterTypeList& argumentTy
 }
 
 int FunctionCallValueList::PushArguments(LuaState& state, LuaGameEngineImpl* engine) const {
+  // Many starts carry no values at all.
+  if (arguments.empty() || argumentTypes.empty()) return 0;
   lua_State* L = state.Get();
   // The built-in types never move: their addresses are taken once.
   static const ParameterType* const kText = &Parameter::Get(ParameterIndex::String);

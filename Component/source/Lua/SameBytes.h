@@ -36,7 +36,14 @@ inline bool SameWordBytes(const char* a, const char* b, std::uint32_t bytes) {
 // Whether two byte runs of the same length are equal. The engine compares
 // member and function names, which are short: those compare without a call.
 inline bool SameBytes(const char* a, const char* b, std::uint32_t bytes) {
-  if (bytes - kSameWordBytesMin > kSameWordBytesMax - kSameWordBytesMin) return std::memcmp(a, b, bytes) == 0;
+  if (bytes < kSameWordBytesMin) {
+    // One to three bytes: the first, middle and last byte are all of them.
+    if (bytes == 0) return true;
+    const std::uint32_t middle = bytes / 2;
+    const std::uint32_t last = bytes - 1;
+    return ((a[0] ^ b[0]) | (a[middle] ^ b[middle]) | (a[last] ^ b[last])) == 0;
+  }
+  if (bytes > kSameWordBytesMax) return std::memcmp(a, b, bytes) == 0;
   return SameWordBytes(a, b, bytes);
 }
 

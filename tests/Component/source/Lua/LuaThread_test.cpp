@@ -221,6 +221,26 @@ TEST_F(ThreadTest, ResumptionBudgetStopsAfterTheResumeThatPassesIt) {
   EXPECT_EQ(Number("done"), 3);
 }
 
+TEST_F(ThreadTest, AWaitBegunDuringAPassWaitsForTheNextOneHoweverManyWait) {
+  // One waiting thread takes a pass of its own; several share a copied list.
+  ASSERT_TRUE(Run("function npc:twice() wait(1) done = done + 1 wait(1) done = done + 10 end"));
+  for (const int threads : {1, 2, 3}) {
+    SCOPED_TRACE(threads);
+    ASSERT_TRUE(Run("done = 0"));
+    for (int i = 0; i < threads; ++i) Kick("twice", static_cast<std::uint16_t>(60 + i));
+    ASSERT_EQ(Threads().GetWaitingCount(), static_cast<std::size_t>(threads));
+    Threads().ResumeWaitingThreads();
+    EXPECT_EQ(Number("done"), threads);
+    EXPECT_EQ(Threads().GetWaitingCount(), static_cast<std::size_t>(threads));
+    Threads().ResumeWaitingThreads();
+    EXPECT_EQ(Number("done"), 11 * threads);
+    EXPECT_EQ(Threads().GetWaitingCount(), 0u);
+    Threads().ResumeWaitingThreads();
+    EXPECT_EQ(Number("done"), 11 * threads);
+  }
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
 TEST_F(ThreadTest, KeepWaitingKeepsItsPlaceAndWaitingAgainGoesLast) {
   ASSERT_TRUE(Run("function npc:slow() wait(2) end function npc:twice() wait(1) wait(5) end"));
   LuaThread* slow = Kick("slow", 50).GetThread();
