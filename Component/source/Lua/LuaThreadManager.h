@@ -49,10 +49,12 @@ class LuaThreadManager : public ScriptThreadView {
   LuaThread* StartThread(ControlInstance* control, const ThreadStartOptions& options);
   LuaThread* FindThread(const LuaState& state) const {
     // Most look-ups ask for the running thread (a script method's context,
-    // a wait): while it is filed it answers without a walk of the map,
-    // whose nodes are spread over the heap. The main and root threads are
+    // a wait, a bound call on the main thread): while it is filed, or is the
+    // main thread (which the search tests first), it answers without a walk
+    // of the map, whose nodes are spread over the heap. The root thread is
     // never filed.
-    if (currentThread_ != nullptr && currentThread_->IsFiled() && currentThread_->GetState() == state)
+    if (currentThread_ != nullptr && currentThread_->GetState() == state &&
+        (currentThread_->IsFiled() || currentThread_ == mainThread_.get()))
       return currentThread_;
     return FindFiledThread(state);
   }

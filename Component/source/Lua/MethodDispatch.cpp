@@ -150,17 +150,6 @@ void MethodDescriptor::ReserveLists() {
 
 namespace {
 
-[[gnu::always_inline]] inline LuaThread* FindCallingThreadInline(const LuaThreadManager& manager,
-                                                                 lua_State* L) {
-  // The current thread is the answer when it is filed (the manager's own
-  // first test) or is the main thread, whose state the search tests first.
-  LuaThread* current = manager.GetCurrentThread();
-  if (current != nullptr && current->GetState().Get() == L &&
-      (current->IsFiled() || current == manager.GetMainThread()))
-    return current;
-  return manager.FindThread(LuaState(L));
-}
-
 // What the native side of a call asks its C function to do.
 struct DispatchOutcome {
   int results;  // or kWaitOutcome, kRaise
@@ -189,7 +178,7 @@ DispatchOutcome Dispatch(lua_State* L) {
   }
   LuaThreadManager* manager = engine->GetThreadManager();
   LuaThread* previous = manager->GetCurrentThread();
-  LuaThread* thread = FindCallingThreadInline(*manager, L);
+  LuaThread* thread = manager->FindThread(LuaState(L));
   if (thread) {
     thread->EnterBoundCall(record, descriptor->callNames);
     manager->SetCurrentThread(thread);
@@ -258,7 +247,7 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
     return {false, nullptr};
   }
   LuaThreadManager* manager = engine->GetThreadManager();
-  LuaThread* thread = FindCallingThreadInline(*manager, L);
+  LuaThread* thread = manager->FindThread(LuaState(L));
   if (thread) {
     thread->EnterBoundCall(instance, record->callNames);
     manager->SetCurrentThread(thread);
@@ -266,10 +255,6 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
   return {true, thread};
 }
 }  // namespace
-
-LuaThread* FindCallingThread(const LuaThreadManager& manager, lua_State* L) {
-  return FindCallingThreadInline(manager, L);
-}
 
 ControlCell* RememberedSelf::Find(lua_State* L, LuaGameEngineImpl& engine, bool& isTable) {
   // Null for every value that is no table, userdata or function, so a

@@ -194,11 +194,6 @@ struct ScriptMethodRecord {
   RememberedSelf self;
 };
 
-// The thread record of the running state L, as the manager's FindThread
-// answers it; a call on the main thread while it is the current one is
-// answered without the manager's search (most bound calls run there).
-LuaThread* FindCallingThread(const LuaThreadManager& manager, lua_State* L);
-
 // The C function of every native method (upvalues: the descriptor's holder
 // userdata, -1).
 int MethodClosure(lua_State* L);

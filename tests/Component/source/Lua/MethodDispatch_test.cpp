@@ -347,7 +347,7 @@ TEST_F(DispatchTest, WaitingMethodReturnsItsResultsOnResumption) {
 // A bound call finds its thread without the manager's search when it runs
 // on the current main thread; every current thread and asked state must
 // still give what the manager's own look-up gives.
-TEST_F(DispatchTest, TheCallingThreadIsTheOneTheManagerFinds) {
+TEST_F(DispatchTest, TheRunningThreadsShortcutGivesWhatTheSearchGives) {
   LuaThreadManager& manager = *Impl().GetThreadManager();
   ThreadStartOptions options;
   options.threadId = 51;
@@ -374,13 +374,17 @@ TEST_F(DispatchTest, TheCallingThreadIsTheOneTheManagerFinds) {
   LuaThread* const before = manager.GetCurrentThread();
   for (const Current& current : currents) {
     for (const Asked& state : asked) {
+      // The root thread is never filed nor the main one: with it current,
+      // every look-up takes the whole search, the answer to agree with.
+      manager.SetCurrentThread(manager.GetRootThread());
+      LuaThread* const searched = manager.FindThread(LuaState(state.state));
       manager.SetCurrentThread(current.thread);
-      EXPECT_EQ(FindCallingThread(manager, state.state), manager.FindThread(LuaState(state.state)))
+      EXPECT_EQ(manager.FindThread(LuaState(state.state)), searched)
           << "current " << current.name << ", asked " << state.name;
     }
   }
   manager.SetCurrentThread(before);
-  EXPECT_EQ(FindCallingThread(manager, unfiled), nullptr);
+  EXPECT_EQ(manager.FindThread(LuaState(unfiled)), nullptr);
   lua_pop(mainState, 1);
 }
 
