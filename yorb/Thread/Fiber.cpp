@@ -158,6 +158,10 @@ Fiber::Fiber(std::size_t stackBytes, Routine entry, void* argument) : entry_(ent
   // writing over the neighbouring memory.
   mprotect(mapping_, page, PROT_NONE);
   stack_ = static_cast<char*>(mapping_) + page;
+  // The stack grows down from near the top of the mapping. Each fiber
+  // starts at its own offset within the top page, so that the hot top
+  // frames of many fibers do not all fall into the same cache sets.
+  startOffset_ = (reinterpret_cast<std::uintptr_t>(this) >> 4) % kColours * kColourBytes;
 #ifdef CORVANE_FIBER_ASAN
   // A mapping at the address of an earlier stack may inherit the guard
   // bytes of frames that stack left behind (a jump out of a frame leaves
@@ -240,10 +244,6 @@ void Fiber::SwitchOut(bool) {
 void Fiber::Resume() {
   if (!stack_ || running_) return;
   if (finished_) {
-    // The stack grows down from near the top of the mapping. Each fiber
-    // starts at its own offset within the top page, so that the hot top
-    // frames of many fibers do not all fall into the same cache sets.
-    startOffset_ = (reinterpret_cast<std::uintptr_t>(this) >> 4) % kColours * kColourBytes;
     context_ = nullptr;
     finished_ = false;
     started_ = true;
@@ -306,11 +306,8 @@ void Fiber::SwitchOut(bool dying) {
 void Fiber::Resume() {
   if (!stack_ || running_) return;
   if (finished_) {
-    // The stack grows down from near the top of the mapping. Each fiber
-    // starts at its own offset within the top page, so that the hot top
-    // frames of many fibers do not all fall into the same cache sets.
-    const std::size_t colour = (reinterpret_cast<std::uintptr_t>(this) >> 4) % kColours * kColourBytes;
-    context_ = fctx::make_fcontext(stack_ + stackBytes_ - colour, stackBytes_ - colour, &Entry::Run);
+    context_ =
+        fctx::make_fcontext(stack_ + stackBytes_ - startOffset_, stackBytes_ - startOffset_, &Entry::Run);
     finished_ = false;
     started_ = true;
   }

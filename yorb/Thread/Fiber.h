@@ -48,9 +48,9 @@ class Fiber {
   // its resumer while it runs.
   void* context_ = nullptr;
   void* caller_ = nullptr;
-  // Where the first frame starts below the top of the stack (the own
-  // switch's builds only; the others start where their library puts it).
-  [[maybe_unused]] std::size_t startOffset_ = 0;
+  // Where the first frame starts below the top of the stack: one of a few
+  // cache-line offsets, chosen by the fiber's address when it is made.
+  std::size_t startOffset_ = 0;
   bool started_ = false;
   bool running_ = false;
   bool finished_ = true;

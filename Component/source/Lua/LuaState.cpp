@@ -394,16 +394,24 @@ bool LuaState::IsRunWaiting(const CoroutineRun* run) {
   return run && run->yielded;
 }
 
+const bool* LuaState::WaitFlagOf(const CoroutineRun* run) {
+  return &run->yielded;
+}
+
+bool LuaState::HasRunFailed(const CoroutineRun* run) {
+  return run && run->status != 0;
+}
+
 void LuaState::ResumeRun(CoroutineRun* run, int nargs) {
   if (!run->yielded && SkipEmptyCall(nargs)) return;
   ResumeOn(run, nargs);
 }
 
-void LuaState::ResumeOn(CoroutineRun* run, int nargs) {
-  if (run->IsRunning()) {
-    lua_settop(state_, -(nargs + 1) - 1);
-    throw RuntimeErrorException(Yorb::Misc::Utf8String("cannot resume a running coroutine"));
-  }
+// Compiled into both resumes: a run's start and end are the hot path of
+// every script thread, and its refusals and failures leave out of line.
+[[gnu::always_inline]] inline void LuaState::ResumeOn(CoroutineRun* run, int nargs) {
+  if (run->IsRunning()) [[unlikely]]
+    RefuseResume(nargs, true);
   if (run->yielded) {
     run->yielded = false;
     run->resumeArgs = nargs;
@@ -411,15 +419,24 @@ void LuaState::ResumeOn(CoroutineRun* run, int nargs) {
     run->nargs = nargs;
     run->status = 0;
   }
-  if (!run->SwitchIn()) {
-    lua_settop(state_, -(nargs + 1) - 1);
-    throw MemoryErrorException(Yorb::Misc::Utf8String("memory error"));
-  }
-  if (run->yielded || run->status == 0) return;
+  if (!run->SwitchIn()) [[unlikely]]
+    RefuseResume(nargs, false);
+  if (run->yielded || run->status == 0) [[likely]]
+    return;
+  FailRun(run->status);
+}
+
+void LuaState::RefuseResume(int nargs, bool running) {
+  lua_settop(state_, -(nargs + 1) - 1);
+  if (running) throw RuntimeErrorException(Yorb::Misc::Utf8String("cannot resume a running coroutine"));
+  throw MemoryErrorException(Yorb::Misc::Utf8String("memory error"));
+}
+
+void LuaState::FailRun(int status) {
   lua_pushlightuserdata(state_, state_);
   lua_pushboolean(state_, 1);
   lua_rawset(state_, LUA_REGISTRYINDEX);
-  ThrowFor(run->status);
+  ThrowFor(status);
 }
 
 void LuaState::LoadChunk(const char* bytes, std::size_t size, const Yorb::Misc::Utf8String& name) {

@@ -97,6 +97,11 @@ class LuaState {
   // which saves the registry look-ups of the run on every switch.
   CoroutineRun* GetRun(bool create) const;
   static bool IsRunWaiting(const CoroutineRun* run);
+  // The run's own flag behind IsRunWaiting, valid as long as the run.
+  static const bool* WaitFlagOf(const CoroutineRun* run);
+  // The run's latest start or resume ended in a Lua error (rather than
+  // being refused before it ran).
+  static bool HasRunFailed(const CoroutineRun* run);
   void ResumeRun(CoroutineRun* run, int nargs);
   static int YieldRun(lua_State* L, CoroutineRun* run);
   void ResumeUnwindingRun(CoroutineRun* run);
@@ -184,6 +189,10 @@ class LuaState {
   bool SkipEmptyCall(int nargs);
   void ThrowFor(int status);
   void ResumeOn(CoroutineRun* run, int nargs);
+  // The resume's refusals (a running run, no fiber to lend) and a failed
+  // run's mark and exception.
+  [[noreturn, gnu::cold]] void RefuseResume(int nargs, bool running);
+  [[gnu::cold]] void FailRun(int status);
   void LoadChunk(const char* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
 
   lua_State* state_ = nullptr;

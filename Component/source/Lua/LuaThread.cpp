@@ -13,6 +13,7 @@ extern "C" {
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/MethodDispatch.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -112,13 +113,17 @@ void LuaThread::CallHook(int hook) {
   }
 }
 
-bool LuaThread::IsSuspended() const {
+bool LuaThread::FindSuspended() const {
   if (!run_ && state_.Get()) run_ = state_.GetRun(false);
+  if (run_) runWaiting_ = LuaState::WaitFlagOf(run_);
   return LuaState::IsRunWaiting(run_);
 }
 
 CoroutineRun* LuaThread::FiberRun() {
-  if (!run_) run_ = state_.GetRun(true);
+  if (!run_) {
+    run_ = state_.GetRun(true);
+    if (run_) runWaiting_ = LuaState::WaitFlagOf(run_);
+  }
   return run_;
 }
 
@@ -136,7 +141,7 @@ bool LuaThread::PrepareCallOn(ControlInstance* control, const Utf8String& name) 
   return true;
 }
 
-bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
+[[gnu::always_inline]] inline bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
   if (!PrepareCallOn(control, name)) return false;
   const int top = state_.GetTop();
   engine_->PushFunctionName(state_, name);
@@ -210,19 +215,56 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   return false;
 }
 
-bool LuaThread::ResumeReporting(int nargs) {
+[[gnu::always_inline]] inline bool LuaThread::ResumeReporting(int nargs) {
+  // Only the outermost resume of the coroutine starts or resumes its run:
+  // with one in progress, the fiber is running and the resume is refused.
+  const bool outermost = executing_ == 0;
+  if (outermost && !notifyControl_ && calls_.IsEmpty() && !IsSuspended()) EnterBaseMethod(nargs);
   ++executing_;
   bool ok = true;
   try {
     state_.ResumeRun(FiberRun(), nargs);
   } catch (const Exception& failure) {
+    // A run refused before it started (no fiber to lend) never entered the
+    // closure: its context goes again.
+    if (outermost && baseMethod_ && !LuaState::HasRunFailed(run_)) {
+      baseMethod_ = false;
+      LeaveBoundCall();
+    }
     ok = ReportFailure(failure);
   }
   --executing_;
+  if (outermost && baseMethod_ && !IsSuspended()) {
+    // A failed run leaves its contexts to the unwinding, as the closure
+    // does when its script function raises.
+    baseMethod_ = false;
+    if (ok) LeaveBoundCall();
+  }
   return ok;
 }
 
-bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
+void LuaThread::EnterBaseMethod(int nargs) {
+  lua_State* L = state_.Get();
+  const int function = lua_gettop(L) - nargs;
+  if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return;
+  lua_getupvalue(L, function, 1);
+  auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, -1));
+  lua_settop(L, -2);
+  ScriptMethodRecord* record = slot ? *slot : nullptr;
+  if (!record || record->engine != engine_) return;
+  bool isTable = true;
+  const ControlCell* cell = record->self.Find(L, *engine_, isTable, function + 1);
+  ControlInstance* instance = cell ? cell->instance : nullptr;
+  // Whatever the closure would refuse (and report) is left to it.
+  if (!instance || instance->GetKind() == ControlKind::Class) return;
+  EnterBoundCall(instance, record->callNames);
+  engine_->GetThreadManager()->SetCurrentThread(this);
+  lua_getupvalue(L, function, 3);
+  lua_replace(L, function);
+  baseMethod_ = true;
+}
+
+[[gnu::always_inline]] inline bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
   const int n = values.PushArguments(state_, engine_);
   resultBase_ = values.resultTypes.empty() ? -1 : n + 2;
   if (!nested) return ResumeReporting(n + 1);
@@ -368,7 +410,8 @@ void LuaThread::KickFunction(ControlInstance* control, const Utf8String& name,
   if (!IsSuspended()) state_.SetTop(top);
 }
 
-void LuaThread::StartWithValues(ControlInstance* control, FunctionCallValueList& values) {
+[[gnu::always_inline]] inline void LuaThread::StartWithValues(ControlInstance* control,
+                                                              FunctionCallValueList& values) {
   LuaThreadManager* manager = engine_->GetThreadManager();
   manager->SetCurrentThread(this);
   const bool released = control->TryReleaseTentative(*engine_);
@@ -446,9 +489,15 @@ void LuaThread::EndCall() {
   // The ended call stays the current function until the next one starts.
   // When nothing waits for its end and it holds no control, its names move
   // there without a count taken and given back.
-  if (endCallbacks_.empty() && !(resultBase_ > 0 && calls_.GetDepth() == 1) &&
-      calls_.PopPlainInto(currentNames_))
-    return;
+  if (endCallbacks_.empty()) {
+    if (!(resultBase_ > 0 && calls_.GetDepth() == 1) && calls_.PopPlainInto(currentNames_)) return;
+    // With no call left (a wait of a plain native function ended the
+    // script method's record at its resumption), no name is current.
+    if (calls_.IsEmpty()) {
+      currentNames_.Reset();
+      return;
+    }
+  }
   currentNames_ = calls_.GetTopNames();
   if (!endCallbacks_.empty()) {
     const InternedString& ended = currentNames_.QualifiedName();
@@ -629,46 +678,56 @@ void LuaThread::UnwindWait() {
   state_.ResumeUnwindingRun(run_);
   --executing_;
   terminating_ = false;
+  // The unwinding passed the base method's context, as an error does.
+  if (!IsSuspended()) baseMethod_ = false;
   if (!IsSuspended()) state_.SetTop(runBase_);
 }
 
 void LuaThread::Resume() {
-  ValueVector values;
-  values.swap(resumeScratch_);
-  values.clear();
-  if (values.capacity() == 0) values.reserve(kResumeValuesReserved);
-  struct GiveBack {
-    ValueVector& values;
-    ValueVector& scratch;
-    ~GiveBack() {
-      values.clear();
-      scratch.swap(values);
-    }
-  } giveBack{values, resumeScratch_};
-  if (waitChecker_) {
-    ReturnValueList list(&values);
-    waitChecker_->PushResults(engine_->GetFacade(), LuaThreadRef(this), list);
-  }
-  delete waitChecker_;
-  waitChecker_ = nullptr;
-  EndCall();
   int pushed = 0;
-  std::size_t used = 0;
-  try {
-    for (std::size_t t = 0; t < waitResultTypes_.size() && used < values.size(); ++t) {
-      pushed += waitResultTypes_[t]->ToStack(state_, values, used);
+  {
+    // The waiting method's results, in a list kept from one resume to the
+    // next; a resume begun while it is in use (by a checker's results)
+    // makes its own.
+    ValueVector own;
+    const bool borrowed = !resumeScratchBusy_;
+    ValueVector& values = borrowed ? resumeScratch_ : own;
+    if (values.capacity() == 0) values.reserve(kResumeValuesReserved);
+    struct GiveBack {
+      ValueVector& values;
+      bool& busy;
+      bool borrowed;
+      ~GiveBack() {
+        values.clear();
+        if (borrowed) busy = false;
+      }
+    } giveBack{values, resumeScratchBusy_, borrowed};
+    if (borrowed) resumeScratchBusy_ = true;
+    if (waitChecker_) {
+      ReturnValueList list(&values);
+      waitChecker_->PushResults(engine_->GetFacade(), LuaThreadRef(this), list);
     }
-    if (used < values.size()) {
-      engine_->GetErrorHandler().ReportTooManyResults(currentNames_.QualifiedName().GetString(), pushed + 1);
-      throw Exception(Utf8String("too many results"));
+    delete waitChecker_;
+    waitChecker_ = nullptr;
+    EndCall();
+    std::size_t used = 0;
+    try {
+      for (std::size_t t = 0; t < waitResultTypes_.size() && used < values.size(); ++t) {
+        pushed += waitResultTypes_[t]->ToStack(state_, values, used);
+      }
+      if (used < values.size()) {
+        engine_->GetErrorHandler().ReportTooManyResults(currentNames_.QualifiedName().GetString(),
+                                                        pushed + 1);
+        throw Exception(Utf8String("too many results"));
+      }
+    } catch (const std::exception&) {
+      // A result of a kind its type does not take ends the wait as a fault.
+      state_.Pop(pushed);
+      UnwindWait();
+      calls_.CloseAll();
+      RemoveOwnSlot();
+      return;
     }
-  } catch (const std::exception&) {
-    // A result of a kind its type does not take ends the wait as a fault.
-    state_.Pop(pushed);
-    UnwindWait();
-    calls_.CloseAll();
-    RemoveOwnSlot();
-    return;
   }
   ResumeReporting(pushed);
   if (IsSuspended()) return;

@@ -167,7 +167,9 @@ class LuaThread {
   bool IsRunning() const { return !calls_.IsEmpty(); }
   // Script code of this thread is executing (a run or resume is in progress).
   bool IsExecuting() const { return executing_ > 0; }
-  bool IsSuspended() const;
+  // The coroutine's run is suspended in a wait. Asked at every step of a
+  // run, so the run's flag is read in place once the run is known.
+  bool IsSuspended() const { return runWaiting_ != nullptr ? *runWaiting_ : FindSuspended(); }
   std::uint16_t GetThreadId() const { return threadId_; }
   LuaState GetState() const { return state_; }
   Yorb::Misc::Utf8String GetName() const { return name_; }
@@ -225,6 +227,13 @@ class LuaThread {
   void StartWithValues(ControlInstance* control, FunctionCallValueList& values);
   // Resumes the coroutine; reports the engine's three Lua failures.
   bool ResumeReporting(int nargs);
+  // A new run whose function is a script method's closure: when the
+  // closure's own checks would let the call in, its method context is
+  // entered here and its script function takes the closure's place, so the
+  // run's protected call enters the script function without the closure's
+  // frame; the context is left when the run ends without error, as the
+  // closure leaves it. Otherwise nothing changes and the closure runs.
+  void EnterBaseMethod(int nargs);
   bool ReportFailure(const class Exception& failure);
   void ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
   void ReadDeclaredResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
@@ -235,6 +244,8 @@ class LuaThread {
   void CallHook(int hook);
   void RemoveOwnSlot();
   CoroutineRun* FiberRun();
+  // IsSuspended before the run is known: finds it when there is one.
+  bool FindSuspended() const;
 
   LuaState state_;
   LuaGameEngineImpl* engine_;
@@ -267,8 +278,13 @@ class LuaThread {
   bool filed_ = false;
   // The coroutine's run, found once; it lives as long as the coroutine.
   mutable CoroutineRun* run_ = nullptr;
+  // The run's waiting flag (LuaState::WaitFlagOf), once the run is known.
+  mutable const bool* runWaiting_ = nullptr;
+  // The run in progress entered its base script method's context itself.
+  bool baseMethod_ = false;
   // The waiting method's results, reused from one resume to the next.
   ValueVector resumeScratch_;
+  bool resumeScratchBusy_ = false;
   std::uint32_t waitingEntries_ = 0;
 };
 

@@ -256,14 +256,14 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
 }
 }  // namespace
 
-ControlCell* RememberedSelf::Find(lua_State* L, LuaGameEngineImpl& engine, bool& isTable) {
+ControlCell* RememberedSelf::Find(lua_State* L, LuaGameEngineImpl& engine, bool& isTable, int index) {
   // Null for every value that is no table, userdata or function, so a
   // number or nil never meets a remembered table.
-  const void* self = lua_topointer(L, 1);
+  const void* self = lua_topointer(L, index);
   if (self != nullptr && self == table_ && epoch_ == engine.GetCellEpoch()) return cell_;
-  isTable = lua_istable(L, 1);
+  isTable = lua_istable(L, index);
   if (!isTable) return nullptr;
-  ControlCell* cell = engine.ToControlCellOfTable(L, 1);
+  ControlCell* cell = engine.ToControlCellOfTable(L, index);
   if (cell) {
     table_ = self;
     cell_ = cell;

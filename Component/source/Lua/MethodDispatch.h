@@ -114,10 +114,10 @@ struct CallScratch {
 // cell, so a record that goes is seen at once.
 class RememberedSelf {
  public:
-  // The cell of the control table at stack index 1 (null for a table that
-  // carries none); isTable is false, and null answered, for a value that
-  // is no table.
-  ControlCell* Find(lua_State* L, LuaGameEngineImpl& engine, bool& isTable);
+  // The cell of the control table at the stack index (self's, 1, unless
+  // given; null for a table that carries none); isTable is false, and null
+  // answered, for a value that is no table.
+  ControlCell* Find(lua_State* L, LuaGameEngineImpl& engine, bool& isTable, int index = 1);
 
  private:
   const void* table_ = nullptr;
