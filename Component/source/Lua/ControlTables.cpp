@@ -162,6 +162,7 @@ void StoreScriptMethod(lua_State* L, LuaGameEngineImpl* engine, ControlInstance*
   lua_setmetatable(L, -2);
   lua_pushnumber(L, -1);
   lua_pushvalue(L, 3);
+  engine->NoteScriptMethodMade();
   lua_pushcclosure(L, empty ? &LuaState::EmptyFunction : &ScriptMethodClosure, 3);
   lua_rawset(L, 1);
 }

@@ -39,6 +39,9 @@ class FunctionNameCache {
     int ref = 0;  // 0: none (the registry never hands out 0)
   };
   static std::size_t SlotOf(const char* text, std::uint32_t bytes);
+  // A name the slot does not hold: pushed and held there from now on. Out
+  // of line, so that a name found costs its own frame little.
+  [[gnu::noinline]] static void Hold(lua_State* L, Slot& slot, const char* text, std::uint32_t bytes);
 
   std::array<Slot, kSlots> slots_;
 };

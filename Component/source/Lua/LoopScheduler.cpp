@@ -24,6 +24,7 @@ std::uint64_t LoopScheduler::Now() {
 
 void LoopScheduler::Clear() {
   schedule_.clear();
+  spareGroup_ = std::vector<LoopEntry>();
   lastGroup_ = schedule_.end();
   due_.clear();
 }
@@ -35,7 +36,11 @@ void LoopScheduler::Schedule(std::uint64_t now, std::uint16_t interval, ControlI
   const std::uint16_t info = tenfold ? static_cast<std::uint16_t>(interval | kTenfoldFlag) : interval;
   const std::uint64_t due = now + step;
   if (lastGroup_ == schedule_.end() || lastGroup_->first != due) {
-    lastGroup_ = schedule_.try_emplace(due).first;
+    const auto [group, made] = schedule_.try_emplace(due);
+    // A new group takes the block of the last one that fell due, which
+    // usually held as many entries.
+    if (made) group->second.swap(spareGroup_);
+    lastGroup_ = group;
   }
   lastGroup_->second.push_back({control, info});
 }
@@ -98,8 +103,10 @@ void LoopScheduler::Tick() {
   if (schedule_.empty()) return;
   const std::uint64_t now = Now();
   while (!schedule_.empty() && schedule_.begin()->first <= now) {
-    const std::vector<LoopEntry>& group = schedule_.begin()->second;
+    std::vector<LoopEntry>& group = schedule_.begin()->second;
     due_.insert(due_.end(), group.begin(), group.end());
+    group.clear();
+    if (group.capacity() > spareGroup_.capacity()) spareGroup_.swap(group);
     EraseGroup(schedule_.begin());
   }
   const std::uint32_t start = clock_->Milliseconds();

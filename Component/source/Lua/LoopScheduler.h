@@ -70,6 +70,8 @@ class LoopScheduler {
   // re-arm at the same time, so the next one is appended without a search.
   ScheduleMap::iterator lastGroup_ = schedule_.end();
   std::deque<LoopEntry> due_;
+  // An empty block kept from a group that fell due, for the next new group.
+  std::vector<LoopEntry> spareGroup_;
   std::uint16_t budgetMs_ = 0;
   std::uint64_t now_ = 0;
   std::uint32_t lastTick_ = 0;

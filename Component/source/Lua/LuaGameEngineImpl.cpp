@@ -117,6 +117,11 @@ void LuaGameEngineImpl::SetLoopFunctionName(const Utf8String& name) {
   if (!mainThread_.Get()) return;
   mainThread_.PushLightUserData(EngineKeyOf(kLoopFunctionKey));
   mainThread_.PushString(name);
+  lua_State* L = mainThread_.Get();
+  if (loopNameRef_ > 0) {
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, LUA_REGISTRYINDEX, loopNameRef_);
+  }
   mainThread_.RawSetRegistry();
 }
 
@@ -224,6 +229,7 @@ void LuaGameEngineImpl::CloseState() {
   closing_ = 1;
   stateOwner_.reset();
   functionNames_.Forget();
+  loopNameRef_ = 0;
   // The handler must not look at threads of the closed state.
   errorHandler_->SetThreadView(nullptr);
   mainThread_ = LuaState();

@@ -161,6 +161,11 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   void PushFunctionName(LuaState& state, const Yorb::Misc::Utf8String& name) {
     functionNames_.Push(state.Get(), name);
   }
+  // The registry reference of the loop function's name (the value kept
+  // under kLoopFunctionKey), 0 without a state.
+  int GetLoopNameRef() const { return loopNameRef_; }
+  // The registry key the loop scheduler reads the name under.
+  static void* GetLoopNameKey() { return reinterpret_cast<void*>(kLoopFunctionKey); }
   ControlInstance* ToControlInstance(LuaState& state, int index);
   // The same for a value known to be a table at a positive stack index.
   ControlInstance* ToControlInstanceOfTable(lua_State* L, int absoluteIndex);
@@ -172,6 +177,11 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   // an unchanged count still names that table and that cell.
   std::uint64_t GetCellEpoch() const { return cellEpoch_; }
   void NoteCellChange() { ++cellEpoch_; }
+  // Grows with every script method closure made, so that a closure address
+  // remembered with its record under an unchanged count is still that
+  // closure (a closure made since may have taken a collected one's place).
+  std::uint64_t GetScriptMethodEpoch() const { return scriptMethodEpoch_; }
+  void NoteScriptMethodMade() { ++scriptMethodEpoch_; }
   ControlInstance* InstanceOf(LuaControlBase* control) const {
     return control ? control->GetInstance() : nullptr;
   }
@@ -362,6 +372,7 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   LuaState mainThread_;
   LuaState workerThread_;
   FunctionNameCache functionNames_;
+  int loopNameRef_ = 0;
   std::unique_ptr<StringPool> stringPool_;
   Yorb::Misc::Utf8String wrapperSuffix_;
   Yorb::Misc::Utf8String globalFunctionClass_;
@@ -394,6 +405,7 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   std::uint8_t closing_ = 0;
   std::uint64_t memberStamp_ = 1;
   std::uint64_t cellEpoch_ = 1;
+  std::uint64_t scriptMethodEpoch_ = 1;
   bool missesKept_ = true;
   // By class name; ordered so that walks over it are deterministic.
   std::map<std::string, ClassSizes> classDefinitions_;

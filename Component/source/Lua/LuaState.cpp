@@ -16,10 +16,10 @@ extern "C" {
 }
 
 #include "Component/source/Lua/ChunkStrip.h"
+#include "Component/source/Lua/CoroutineRun.h"
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/MemoryAllocator.h"
 #include "Component/source/Lua/ScriptContainer.h"
-#include "yorb/Thread/Fiber.h"
 
 static_assert(Component::Lua::GameEngine::LuaState::kHookCount == LUA_MASKCOUNT);
 
@@ -98,84 +98,28 @@ void RegisterEmptyFunction(LuaState& state) {
 
 }  // namespace
 
-struct CoroutineRun;
+FiberPool::Lent::Lent() : fiber(LuaState::kThreadStackBytes, &Go, this) {}
 
-namespace {
-// Fibers lent to coroutine runs. A run holds one while it is started or
-// waits and gives it back when it finishes, so runs that never wait share a
-// few stacks that stay in the caches.
-struct FiberPool {
-  static constexpr std::size_t kKeptIdle = 4;
+std::unique_ptr<FiberPool::Lent> FiberPool::MakeLent() {
+  auto lent = std::make_unique<Lent>();
+  if (!lent->fiber.IsValid()) return nullptr;
+  return lent;
+}
 
-  struct Lent {
-    Lent() : fiber(LuaState::kThreadStackBytes, &Go, this) {}
-    static void Go(void* self);
-    Yorb::Thread::Fiber fiber;
-    CoroutineRun* run = nullptr;
-  };
-
-  std::unique_ptr<Lent> Take() {
-    if (!idle.empty()) {
-      std::unique_ptr<Lent> lent = std::move(idle.back());
-      idle.pop_back();
-      return lent;
-    }
-    auto lent = std::make_unique<Lent>();
-    if (!lent->fiber.IsValid()) return nullptr;
-    return lent;
+void CoroutineRun::Execute() {
+  status = lua_pcall(L, nargs, LUA_MULTRET, 0);
+  // A termination unwound to here: the hook that kept raising is done.
+  if (raise) {
+    raise = false;
+    lua_sethook(L, nullptr, 0, 0);
   }
-  void Give(std::unique_ptr<Lent> lent) {
-    lent->run = nullptr;
-    if (idle.size() < kKeptIdle) idle.push_back(std::move(lent));
-  }
+}
 
-  std::vector<std::unique_ptr<Lent>> idle;
-};
-}  // namespace
-
-// A coroutine's run on a native stack of its own: the function below the
-// arguments runs as a protected call at the base of the fiber, so a script
-// can wait inside any native call, and a failed run is already unwound to
-// its base when it comes back.
-struct CoroutineRun {
-  CoroutineRun(lua_State* thread, std::shared_ptr<FiberPool> fibers) : L(thread), pool(std::move(fibers)) {}
-  void Execute() {
-    status = lua_pcall(L, nargs, LUA_MULTRET, 0);
-    // A termination unwound to here: the hook that kept raising is done.
-    if (raise) {
-      raise = false;
-      lua_sethook(L, nullptr, 0, 0);
-    }
-  }
-  bool IsRunning() const { return lent && lent->fiber.IsRunning(); }
-  // Switches to the run's fiber (borrowed when it has none) until the run
-  // waits or ends; an ended run gives its fiber back.
-  bool SwitchIn() {
-    if (!lent) {
-      lent = pool->Take();
-      if (!lent) return false;
-      lent->run = this;
-    }
-    lent->fiber.Resume();
-    if (!yielded) pool->Give(std::move(lent));
-    return true;
-  }
-
-  lua_State* L;
-  int nargs = 0;
-  int status = 0;
-  int resumeArgs = 0;
-  bool yielded = false;
-  // Set to resume the run into an error that unwinds it to its base.
-  bool raise = false;
-  std::shared_ptr<FiberPool> pool;
-  std::unique_ptr<FiberPool::Lent> lent;
-};
-
-namespace {
 void FiberPool::Lent::Go(void* self) {
   static_cast<Lent*>(self)->run->Execute();
 }
+
+namespace {
 
 // Registry key of the fiber pool's holder.
 const char kFiberPoolKey = 0;
@@ -402,30 +346,6 @@ bool LuaState::HasRunFailed(const CoroutineRun* run) {
   return run && run->status != 0;
 }
 
-void LuaState::ResumeRun(CoroutineRun* run, int nargs) {
-  if (!run->yielded && SkipEmptyCall(nargs)) return;
-  ResumeOn(run, nargs);
-}
-
-// Compiled into both resumes: a run's start and end are the hot path of
-// every script thread, and its refusals and failures leave out of line.
-[[gnu::always_inline]] inline void LuaState::ResumeOn(CoroutineRun* run, int nargs) {
-  if (run->IsRunning()) [[unlikely]]
-    RefuseResume(nargs, true);
-  if (run->yielded) {
-    run->yielded = false;
-    run->resumeArgs = nargs;
-  } else {
-    run->nargs = nargs;
-    run->status = 0;
-  }
-  if (!run->SwitchIn()) [[unlikely]]
-    RefuseResume(nargs, false);
-  if (run->yielded || run->status == 0) [[likely]]
-    return;
-  FailRun(run->status);
-}
-
 void LuaState::RefuseResume(int nargs, bool running) {
   lua_settop(state_, -(nargs + 1) - 1);
   if (running) throw RuntimeErrorException(Yorb::Misc::Utf8String("cannot resume a running coroutine"));
@@ -513,16 +433,11 @@ int LuaState::YieldOn(lua_State* L) {
   return YieldRun(L, RunOf(L, false));
 }
 
-int LuaState::YieldRun(lua_State* L, CoroutineRun* run) {
-  if (!run || !run->IsRunning()) return lua_yield(L, 0);
-  run->yielded = true;
-  run->lent->fiber.Suspend();
-  if (run->raise) {
-    lua_sethook(L, &RaiseWhileUnwinding, LUA_MASKCOUNT, 1);
-    lua_pushstring(L, kTerminatedText);
-    lua_error(L);
-  }
-  return run->resumeArgs;
+void LuaState::RaiseTermination(lua_State* L) {
+  lua_sethook(L, &RaiseWhileUnwinding, LUA_MASKCOUNT, 1);
+  lua_pushstring(L, kTerminatedText);
+  lua_error(L);
+  std::abort();  // lua_error does not return
 }
 
 bool LuaState::IsWaitingOnFiber() const {

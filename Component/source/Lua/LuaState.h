@@ -95,6 +95,7 @@ class LuaState {
   void ResumeUnwinding();
   // The same operations on a run found once (GetRun) and kept by the caller,
   // which saves the registry look-ups of the run on every switch.
+  // ResumeRun and YieldRun are defined in CoroutineRun.h.
   CoroutineRun* GetRun(bool create) const;
   static bool IsRunWaiting(const CoroutineRun* run);
   // The run's own flag behind IsRunWaiting, valid as long as the run.
@@ -102,7 +103,9 @@ class LuaState {
   // The run's latest start or resume ended in a Lua error (rather than
   // being refused before it ran).
   static bool HasRunFailed(const CoroutineRun* run);
-  void ResumeRun(CoroutineRun* run, int nargs);
+  // A new run's function is looked at for the empty function unless the
+  // caller knows it is none.
+  void ResumeRun(CoroutineRun* run, int nargs, bool mayBeEmpty = true);
   static int YieldRun(lua_State* L, CoroutineRun* run);
   void ResumeUnwindingRun(CoroutineRun* run);
   bool IsYielded() const;
@@ -193,6 +196,8 @@ class LuaState {
   // run's mark and exception.
   [[noreturn, gnu::cold]] void RefuseResume(int nargs, bool running);
   [[gnu::cold]] void FailRun(int status);
+  // A terminated run's wait: raises the error that unwinds it to its base.
+  [[noreturn, gnu::cold]] static void RaiseTermination(lua_State* L);
   void LoadChunk(const char* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
 
   lua_State* state_ = nullptr;

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/CoroutineRun.h"
 #include "Component/source/Lua/ErrorHandler.h"
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
@@ -131,8 +132,12 @@ int LuaThread::WaitHere() {
   return LuaState::YieldRun(state_.Get(), FiberRun());
 }
 
-bool LuaThread::PrepareCallOn(ControlInstance* control, const Utf8String& name) {
-  if (!control->TryReleaseTentative(*engine_)) return true;
+[[gnu::always_inline]] inline bool LuaThread::PrepareCallOn(ControlInstance* control,
+                                                            const Utf8String& name) {
+  return !control->TryReleaseTentative(*engine_) || PrepareReleasedCall(name, control);
+}
+
+bool LuaThread::PrepareReleasedCall(const Utf8String& name, ControlInstance* control) {
   if (engine_->Intern(name) != engine_->GetInitFunctionName()) {
     engine_->GetErrorHandler().ReportDormantAccess(name);
     return false;
@@ -219,11 +224,14 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   // Only the outermost resume of the coroutine starts or resumes its run:
   // with one in progress, the fiber is running and the resume is refused.
   const bool outermost = executing_ == 0;
-  if (outermost && !notifyControl_ && calls_.IsEmpty() && !IsSuspended()) EnterBaseMethod(nargs);
+  // A script method's closure taken off the base leaves no empty function
+  // to look for.
+  const bool mayBeEmpty =
+      !(outermost && !notifyControl_ && calls_.IsEmpty() && !IsSuspended() && EnterBaseMethod(nargs));
   ++executing_;
   bool ok = true;
   try {
-    state_.ResumeRun(FiberRun(), nargs);
+    state_.ResumeRun(FiberRun(), nargs, mayBeEmpty);
   } catch (const Exception& failure) {
     // A run refused before it started (no fiber to lend) never entered the
     // closure: its context goes again.
@@ -243,29 +251,42 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   return ok;
 }
 
-void LuaThread::EnterBaseMethod(int nargs) {
+bool LuaThread::EnterBaseMethod(int nargs) {
   lua_State* L = state_.Get();
   const int function = lua_gettop(L) - nargs;
-  if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return;
-  lua_getupvalue(L, function, 1);
-  auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, -1));
-  lua_settop(L, -2);
-  ScriptMethodRecord* record = slot ? *slot : nullptr;
-  if (!record || record->engine != engine_) return;
+  if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return false;
+  // A thread mostly starts the same method again: the closure seen last
+  // names its record while no script method closure was made since (the
+  // record lives as long as its closure).
+  const void* closure = lua_topointer(L, function);
+  ScriptMethodRecord* record = baseRecord_;
+  if (closure != baseClosure_ || baseEpoch_ != engine_->GetScriptMethodEpoch()) {
+    lua_getupvalue(L, function, 1);
+    auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, -1));
+    lua_settop(L, -2);
+    record = slot ? *slot : nullptr;
+    if (!record || record->engine != engine_) return false;
+    baseClosure_ = closure;
+    baseRecord_ = record;
+    baseEpoch_ = engine_->GetScriptMethodEpoch();
+  }
   bool isTable = true;
   const ControlCell* cell = record->self.Find(L, *engine_, isTable, function + 1);
   ControlInstance* instance = cell ? cell->instance : nullptr;
   // Whatever the closure would refuse (and report) is left to it.
-  if (!instance || instance->GetKind() == ControlKind::Class) return;
+  if (!instance || instance->GetKind() == ControlKind::Class) return false;
   EnterBoundCall(instance, record->callNames);
   engine_->GetThreadManager()->SetCurrentThread(this);
   lua_getupvalue(L, function, 3);
   lua_replace(L, function);
   baseMethod_ = true;
+  return true;
 }
 
 [[gnu::always_inline]] inline bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
-  const int n = values.PushArguments(state_, engine_);
+  // Most starts bring no values: nothing to push, no call to make.
+  const int n =
+      values.arguments.empty() || values.argumentTypes.empty() ? 0 : values.PushArguments(state_, engine_);
   resultBase_ = values.resultTypes.empty() ? -1 : n + 2;
   if (!nested) return ResumeReporting(n + 1);
   ++executing_;
@@ -418,7 +439,7 @@ void LuaThread::KickFunction(ControlInstance* control, const Utf8String& name,
   bool ok = Run(values, false);
   results_.clear();
   if (IsSuspended()) {
-    resultTypes_ = values.resultTypes;
+    if (!resultTypes_.empty() || !values.resultTypes.empty()) resultTypes_ = values.resultTypes;
     manager->SetCurrentThread(nullptr);
     return;
   }
@@ -449,16 +470,23 @@ void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, co
       IsSuspended()) {
     return;
   }
-  const int top = state_.GetTop();
-  state_.PushLightUserData(registryKey);
-  state_.RawGetRegistry();
+  lua_State* L = state_.Get();
+  const int top = lua_gettop(L);
+  // The engine's own loop name is also kept by reference, read by index.
+  const int nameRef = engine_->GetLoopNameRef();
+  if (nameRef > 0 && registryKey == engine_->GetLoopNameKey()) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, nameRef);
+  } else {
+    lua_pushlightuserdata(L, registryKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+  }
   // [function, table]: the control's table read once, for the look-up and
   // as self.
   if (engine_->LookupMethod(state_, control) != LuaGameEngineImpl::MethodLookup::Found) {
-    state_.SetTop(top);
+    lua_settop(L, top);
     return;
   }
-  state_.PushNumber(static_cast<double>(interval & kIntervalMask) / kMillisecondsPerSecond);
+  lua_pushnumber(L, static_cast<double>(interval & kIntervalMask) / kMillisecondsPerSecond);
   runBase_ = top;
   LuaThreadManager* manager = engine_->GetThreadManager();
   LuaThread* previous = manager->GetCurrentThread();
@@ -466,7 +494,7 @@ void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, co
   ResumeReporting(2);
   if (!IsSuspended()) {
     FinishRun();
-    state_.SetTop(top);
+    lua_settop(L, top);
   }
   manager->SetCurrentThread(previous);
 }
@@ -487,17 +515,7 @@ std::uint8_t LuaThread::PushCall(ControlInstance* control, const CallNamesRef& n
 
 void LuaThread::EndCall() {
   // The ended call stays the current function until the next one starts.
-  // When nothing waits for its end and it holds no control, its names move
-  // there without a count taken and given back.
-  if (endCallbacks_.empty()) {
-    if (!(resultBase_ > 0 && calls_.GetDepth() == 1) && calls_.PopPlainInto(currentNames_)) return;
-    // With no call left (a wait of a plain native function ended the
-    // script method's record at its resumption), no name is current.
-    if (calls_.IsEmpty()) {
-      currentNames_.Reset();
-      return;
-    }
-  }
+  if (EndPlainCall()) return;
   currentNames_ = calls_.GetTopNames();
   if (!endCallbacks_.empty()) {
     const InternedString& ended = currentNames_.QualifiedName();
@@ -709,7 +727,7 @@ void LuaThread::Resume() {
     }
     delete waitChecker_;
     waitChecker_ = nullptr;
-    EndCall();
+    if (!EndPlainCall()) EndCall();
     std::size_t used = 0;
     try {
       for (std::size_t t = 0; t < waitResultTypes_.size() && used < values.size(); ++t) {

@@ -20,6 +20,7 @@ namespace Component::Lua::GameEngine {
 class ControlInstance;
 class LuaGameEngineImpl;
 class LuaThread;
+struct ScriptMethodRecord;
 
 // The answers of a resume checker.
 enum class ResumeStatus : std::int32_t { Resume = 0, KeepWaiting = 1, End = 2 };
@@ -119,6 +120,18 @@ class LuaThread {
   // The same with the method's shared names (what every bound call uses).
   std::uint8_t PushCall(ControlInstance* control, const CallNamesRef& names, std::int32_t line);
   void EndCall();
+  // The common end of a call, true when done: nothing waits for its end
+  // and it holds no control, so its names move to the current function
+  // without a count taken and given back; with no call left (a wait of a
+  // plain native function ended the script method's record when it was
+  // resumed), no name is current.
+  bool EndPlainCall() {
+    if (!endCallbacks_.empty() || (resultBase_ > 0 && calls_.GetDepth() == 1)) return false;
+    if (calls_.PopPlainInto(currentNames_)) return true;
+    if (!calls_.IsEmpty()) return false;
+    currentNames_.Reset();
+    return true;
+  }
   // PushCall and EndCall of a bound call, whose common case is compiled
   // into the dispatcher; the caller makes the thread the manager's current
   // one after entering.
@@ -131,9 +144,7 @@ class LuaThread {
     calls_.Push(control, names, 0);
   }
   void LeaveBoundCall() {
-    if (!endCallbacks_.empty() || (resultBase_ > 0 && calls_.GetDepth() == 1) ||
-        !calls_.PopPlainInto(currentNames_))
-      EndCall();
+    if (!EndPlainCall()) EndCall();
   }
   void UnwindToProtectedCall();
   void AbortCalls();
@@ -217,6 +228,7 @@ class LuaThread {
   // The tentative control's release before a call: false when the call may
   // not go on (reported).
   bool PrepareCallOn(ControlInstance* control, const Yorb::Misc::Utf8String& name);
+  bool PrepareReleasedCall(const Yorb::Misc::Utf8String& name, ControlInstance* control);
   // The rest of a call: runs it when found ([function, table] above `top`),
   // then a tentative control's class hold follows its init and finalize.
   std::uint8_t CallFound(ControlInstance* control, const Yorb::Misc::Utf8String& name,
@@ -232,8 +244,9 @@ class LuaThread {
   // entered here and its script function takes the closure's place, so the
   // run's protected call enters the script function without the closure's
   // frame; the context is left when the run ends without error, as the
-  // closure leaves it. Otherwise nothing changes and the closure runs.
-  void EnterBaseMethod(int nargs);
+  // closure leaves it (true). Otherwise nothing changes and the closure
+  // runs (false).
+  bool EnterBaseMethod(int nargs);
   bool ReportFailure(const class Exception& failure);
   void ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
   void ReadDeclaredResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
@@ -282,6 +295,11 @@ class LuaThread {
   mutable const bool* runWaiting_ = nullptr;
   // The run in progress entered its base script method's context itself.
   bool baseMethod_ = false;
+  // The script method closure last found at a run's base, its record and
+  // the engine's script method count then.
+  const void* baseClosure_ = nullptr;
+  ScriptMethodRecord* baseRecord_ = nullptr;
+  std::uint64_t baseEpoch_ = 0;
   // The waiting method's results, reused from one resume to the next.
   ValueVector resumeScratch_;
   bool resumeScratchBusy_ = false;

@@ -321,7 +321,11 @@ void LuaThreadManager::AddWaiting(const LuaState& state) {
 
 void LuaThreadManager::AddWaiting(const LuaState& state, LuaThread* thread) {
   waiting_.push_back(state);
-  if (thread) thread->CountWaitingEntry(1);
+  if (thread) {
+    thread->CountWaitingEntry(1);
+    // Only a thread the search would find is remembered for it.
+    if (thread->IsFiled()) lastWaiting_ = LastWaiting{state.Get(), thread};
+  }
 }
 
 void LuaThreadManager::RemoveWaitingEntries(const LuaState& state, LuaThread* thread) {
@@ -345,6 +349,7 @@ void LuaThreadManager::RemoveWaitingEntries(const LuaState& state, LuaThread* th
 }
 
 void LuaThreadManager::Forget(const LuaState& state) {
+  if (lastWaiting_.state == state.Get()) lastWaiting_ = LastWaiting{};
   const auto found = threads_.find(state.Get());
   if (found != threads_.end()) {
     LuaThread* forgotten = found->second;
@@ -498,7 +503,7 @@ void LuaThreadManager::UnwindAllWaits() {
 
 [[gnu::always_inline]] inline bool LuaThreadManager::PassEntry(const LuaState& entry, EngineClock& clock,
                                                                std::uint32_t start) {
-  LuaThread* thread = FindThread(entry);
+  LuaThread* thread = lastWaiting_.state == entry.Get() ? lastWaiting_.thread : FindThread(entry);
   if (!thread) {
     // Its thread is gone: nothing can ever resume this entry.
     RemoveWaitingEntries(entry, nullptr);

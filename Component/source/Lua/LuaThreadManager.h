@@ -159,6 +159,14 @@ class LuaThreadManager : public ScriptThreadView {
   };
   Parked parked_;
   std::deque<LuaState> waiting_;
+  // The thread of the latest wait filed with its thread, so that the pass
+  // that resumes it needs no search of the map; cleared when the manager
+  // forgets that state (before any thread is deleted).
+  struct LastWaiting {
+    lua_State* state = nullptr;
+    LuaThread* thread = nullptr;
+  };
+  LastWaiting lastWaiting_;
   // Reused by each resumption pass.
   std::vector<LuaState> passScratch_;
   std::unique_ptr<LuaThread> rootThread_;

@@ -106,6 +106,9 @@ void LuaGameEngineImpl::BuildState() {
   mainThread_.SetEngine(this);
   lua_pushlightuserdata(main, SetupKeyOf(kLoopFunctionKey));
   lua_pushstring(main, kDefaultLoopFunction);
+  // Every loop call reads the name: a reference reaches it by index.
+  lua_pushvalue(main, -1);
+  loopNameRef_ = luaL_ref(main, LUA_REGISTRYINDEX);
   lua_rawset(main, LUA_REGISTRYINDEX);
 
   const struct {

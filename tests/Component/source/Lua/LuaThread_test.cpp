@@ -73,6 +73,25 @@ int Nest(lua_State* L) {
   return 1;
 }
 
+std::string g_probed;
+
+// note(): notes what the running script method sees of its thread: the
+// depth of its calls, the running function and whether the thread is the
+// manager's current one.
+int NoteCall(lua_State* L) {
+  LuaGameEngineImpl* engine = LuaState(L).GetEngine();
+  LuaThreadManager* manager = engine->GetThreadManager();
+  LuaThread* thread = manager->FindThread(LuaState(L));
+  if (!thread) {
+    g_probed += "none;";
+    return 0;
+  }
+  g_probed += std::to_string(thread->GetCalls().GetDepth()) + ":" +
+              thread->GetCurrentFunction().GetString().GetBuffer() +
+              (manager->GetCurrentThread() == thread ? ";" : "!;");
+  return 0;
+}
+
 class ThreadTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -83,6 +102,8 @@ class ThreadTest : public EngineTest {
     Register("wait", &WaitTicks);
     Register("advance", &Advance);
     Register("nest", &Nest);
+    Register("note", &NoteCall);
+    g_probed.clear();
   }
   void TearDown() override {
     EngineTest::TearDown();
@@ -639,6 +660,97 @@ TEST_F(ThreadTest, CancelOnAnIdleThreadEndsItAtTheNextCheck) {
 // upvalue is the script function, so its source position can be found.
 int MethodWrapper(lua_State*) {
   return 0;
+}
+
+// A thread whose run starts at a script method enters the method's context
+// itself and calls the script function without the method's closure; with
+// the control told of its calls, the closure runs as it does for every
+// nested call. Both must look the same from inside and after the run.
+TEST_F(ThreadTest, AScriptMethodAtARunsBaseRunsAsItsClosureRunsIt) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int updates;
+  };
+  const Case cases[] = {
+      {"returns", "function npc:m() note() result = 1 return 1, 2 end", 0},
+      {"nested method",
+       "function npc:inner() note() return 2 end function npc:m() result = self:inner() note() end", 0},
+      {"native code calls back",
+       "function npc:inner() note() return 3 end function npc:m() result = nest() note() end", 0},
+      {"waits", "function npc:m() note() result = wait(1) note() end", 1},
+      {"waits in a nested method",
+       "function npc:inner() note() return wait(2) end function npc:m() result = self:inner() note() end", 2},
+      {"raises", "function npc:m() note() result = 4 local x = nil x = x + 1 end", 0},
+      {"raises after a wait", "function npc:m() result = wait(1) note() error('late') end", 1},
+      {"raises inside pcall", "function npc:m() result = tostring(pcall(error, 'inner')) note() end", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string seen[2];
+    for (int general = 0; general < 2; ++general) {
+      // Keys a chunk assigns again take the function raw (no metamethod
+      // runs for a key that exists): each round starts without them.
+      ASSERT_TRUE(
+          Run("result = nil rawset(npc, 'm', nil) rawset(npc, 'inner', nil) " + std::string(c.script)));
+      g_probed.clear();
+      errors->runtime.clear();
+      Impl().GetErrorHandler().ClearPendingError();
+      const std::uint16_t id = general ? 61 : 60;
+      LuaThreadHandle handle = Kick("m", id, 1, general ? 1 : 0);
+      for (int update = 0; update < c.updates; ++update) Threads().ResumeWaitingThreads();
+      LuaThread* thread = handle.GetThread();
+      ASSERT_NE(thread, nullptr);
+      seen[general] = g_probed + "|" + Text("result") + "|" + std::to_string(thread->GetCalls().GetDepth()) +
+                      (thread->IsRunning() || thread->IsSuspended() ? " busy" : " idle") + "|" +
+                      thread->GetCurrentFunction().GetString().GetBuffer() + "|";
+      for (const std::string& text : errors->runtime) seen[general] += text + "#";
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_NE(g_probed, "");
+  }
+}
+
+// The record of the closure last found at a run's base serves the next run
+// only while it is that closure: other methods, and a method assigned again
+// after the former closure was collected, run as themselves.
+TEST_F(ThreadTest, TheBaseMethodSeenLastServesOnlyItsOwnClosure) {
+  ASSERT_TRUE(Run("function npc:a() note() end function npc:b() note() end"));
+  Kick("a", 60);
+  Kick("b", 60);
+  Kick("a", 60);
+  EXPECT_EQ(g_probed, "1:npc:a;1:npc:b;1:npc:a;");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    g_probed.clear();
+    // The key is gone before the store, so the control table's __newindex
+    // makes a new closure, which may take the collected one's address.
+    ASSERT_TRUE(Run("rawset(npc, 'a', nil)"));
+    lua_gc(L(), LUA_GCCOLLECT, 0);
+    lua_gc(L(), LUA_GCCOLLECT, 0);
+    ASSERT_TRUE(Run("function npc:a() note() hit = " + std::to_string(round) + " end"));
+    Kick("a", 60);
+    EXPECT_EQ(g_probed, "1:npc:a;");
+    EXPECT_EQ(Number("hit"), round);
+  }
+}
+
+// Loop calls read the loop function's name by its registry reference,
+// which a new name replaces.
+TEST_F(ThreadTest, LoopCallsFollowTheLoopFunctionName) {
+  ASSERT_TRUE(
+      Run("function npc:_onLoop(dt) loops = (loops or 0) + 1 end "
+          "function npc:_tick(dt) ticks = (ticks or 0) + 1 note() end"));
+  engine.SetLoopFunctionName(Utf8String("_tick"));
+  engine.AddLoopInterval(g_control, 10);
+  engine.Update();
+  for (int step = 0; step < 3; ++step) {
+    clock.Advance(10);
+    engine.Update();
+  }
+  EXPECT_EQ(Number("ticks"), 3);
+  EXPECT_EQ(Text("loops"), "<nil>");
+  EXPECT_EQ(g_probed, "1:npc:_tick;1:npc:_tick;1:npc:_tick;");
 }
 
 TEST_F(ThreadTest, StackTraceText) {

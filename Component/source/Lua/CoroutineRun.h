@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "Component/source/Lua/LuaState.h"
+#include "yorb/Thread/Fiber.h"
+
+// The coroutine runs behind LuaState's fiber operations. Only the state and
+// the script threads include this: the start, wait and resume of a run are
+// their hot path, so those steps are compiled into the thread's own calls.
+
+namespace Component::Lua::GameEngine {
+
+// Fibers lent to coroutine runs. A run holds one while it is started or
+// waits and gives it back when it finishes, so runs that never wait share a
+// few stacks that stay in the caches.
+struct FiberPool {
+  static constexpr std::size_t kKeptIdle = 4;
+
+  struct Lent {
+    Lent();
+    static void Go(void* self);
+    Yorb::Thread::Fiber fiber;
+    CoroutineRun* run = nullptr;
+  };
+
+  std::unique_ptr<Lent> Take() {
+    if (!idle.empty()) {
+      std::unique_ptr<Lent> lent = std::move(idle.back());
+      idle.pop_back();
+      return lent;
+    }
+    return MakeLent();
+  }
+  void Give(std::unique_ptr<Lent> lent) {
+    lent->run = nullptr;
+    if (idle.size() < kKeptIdle) idle.push_back(std::move(lent));
+  }
+  // A new fiber; null when its stack could not be made.
+  static std::unique_ptr<Lent> MakeLent();
+
+  std::vector<std::unique_ptr<Lent>> idle;
+};
+
+// A coroutine's run on a native stack of its own: the function below the
+// arguments runs as a protected call at the base of the fiber, so a script
+// can wait inside any native call, and a failed run is already unwound to
+// its base when it comes back.
+struct CoroutineRun {
+  CoroutineRun(lua_State* thread, std::shared_ptr<FiberPool> fibers) : L(thread), pool(std::move(fibers)) {}
+  // The run's body on the fiber.
+  void Execute();
+  bool IsRunning() const { return lent && lent->fiber.IsRunning(); }
+  // Switches to the run's fiber (borrowed when it has none) until the run
+  // waits or ends; an ended run gives its fiber back.
+  bool SwitchIn() {
+    if (!lent) {
+      lent = pool->Take();
+      if (!lent) return false;
+      lent->run = this;
+    }
+    lent->fiber.Resume();
+    if (!yielded) pool->Give(std::move(lent));
+    return true;
+  }
+
+  lua_State* L;
+  int nargs = 0;
+  int status = 0;
+  int resumeArgs = 0;
+  bool yielded = false;
+  // Set to resume the run into an error that unwinds it to its base.
+  bool raise = false;
+  std::shared_ptr<FiberPool> pool;
+  std::unique_ptr<FiberPool::Lent> lent;
+};
+
+inline void LuaState::ResumeRun(CoroutineRun* run, int nargs, bool mayBeEmpty) {
+  if (mayBeEmpty && !run->yielded && SkipEmptyCall(nargs)) return;
+  ResumeOn(run, nargs);
+}
+
+// Refusals (a running run, no fiber to lend) and failures leave out of line.
+inline void LuaState::ResumeOn(CoroutineRun* run, int nargs) {
+  if (run->IsRunning()) [[unlikely]]
+    RefuseResume(nargs, true);
+  if (run->yielded) {
+    run->yielded = false;
+    run->resumeArgs = nargs;
+  } else {
+    run->nargs = nargs;
+    run->status = 0;
+  }
+  if (!run->SwitchIn()) [[unlikely]]
+    RefuseResume(nargs, false);
+  if (run->yielded || run->status == 0) [[likely]]
+    return;
+  FailRun(run->status);
+}
+
+inline int LuaState::YieldRun(lua_State* L, CoroutineRun* run) {
+  if (!run || !run->IsRunning()) return lua_yield(L, 0);
+  run->yielded = true;
+  run->lent->fiber.Suspend();
+  if (run->raise) [[unlikely]]
+    RaiseTermination(L);
+  return run->resumeArgs;
+}
+
+}  // namespace Component::Lua::GameEngine
