@@ -735,6 +735,39 @@ TEST_F(ThreadTest, TheBaseMethodSeenLastServesOnlyItsOwnClosure) {
   }
 }
 
+// The pass takes the latest wait's thread as remembered when the wait was
+// filed; a thread the manager forgot since is not taken, as the search
+// would not find it.
+TEST_F(ThreadTest, APassResumesTheLatestWaitsThreadAsTheSearchFindsIt) {
+  struct Case {
+    const char* name;
+    const char* kicks;
+    bool stopFirst;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"one wait", "a", false, "a"},
+      {"two waits, oldest first", "ab", false, "ab"},
+      {"the waiting threads stopped", "ab", true, "<nil>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(
+        Run("log = nil rawset(npc, 'a', nil) rawset(npc, 'b', nil) "
+            "function npc:a() wait(1) log = (log or '') .. 'a' end "
+            "function npc:b() wait(1) log = (log or '') .. 'b' end"));
+    std::uint16_t id = 70;
+    for (const char* kick = c.kicks; *kick != 0; ++kick) Kick(std::string(1, *kick).c_str(), id++);
+    if (c.stopFirst) {
+      engine.StopControlThreads(g_control, true);
+      lua_gc(L(), LUA_GCCOLLECT, 0);
+    }
+    Threads().ResumeWaitingThreads();
+    EXPECT_EQ(Text("log"), c.log);
+    EXPECT_EQ(Threads().GetWaitingCount(), 0u);
+  }
+}
+
 // Loop calls read the loop function's name by its registry reference,
 // which a new name replaces.
 TEST_F(ThreadTest, LoopCallsFollowTheLoopFunctionName) {
