@@ -54,15 +54,18 @@ void __asan_unpoison_memory_region(const volatile void* address, std::size_t siz
 #ifndef CORVANE_FIBER_OWN_SWITCH
 #include <boost/context/detail/fcontext.hpp>
 #else
+// yorb_fiber_start(callerStack, top, fiber, run) saves the caller's
+// registers and stack pointer in *callerStack, runs run(fiber) on the stack
+// below top and, when it returns, goes back to the stack pointer then in
+// *callerStack (a later resumer's) as a return. yorb_fiber_switch(save,
+// stack) saves the registers and stack pointer in *save, and returns on the
+// stack that stack points at (saved by either routine).
+#ifndef YORB_FIBER_INLINE_RESUME
 extern "C" {
-// Saves the caller's registers and stack pointer in *callerStack, runs
-// run(fiber) on the stack below top and, when it returns, goes back to the
-// stack pointer then in *callerStack (a later resumer's) as a return.
 void yorb_fiber_start(void** callerStack, void* top, void* fiber, void (*run)(void*));
-// Saves the registers and stack pointer in *save, and returns on the stack
-// that stack points at (saved by either routine).
 void yorb_fiber_switch(void** save, void* stack);
 }
+#endif
 
 // Both routines keep the callee-saved registers, the MXCSR control bits and the
 // x87 control word in one layout below the return address. A fiber's first
@@ -71,7 +74,6 @@ asm(R"(
     .pushsection .text
     .p2align 4
     .globl yorb_fiber_start
-    .hidden yorb_fiber_start
     .type yorb_fiber_start,@function
 yorb_fiber_start:
     pushq %rbp
@@ -105,7 +107,6 @@ yorb_fiber_start:
 
     .p2align 4
     .globl yorb_fiber_switch
-    .hidden yorb_fiber_switch
     .type yorb_fiber_switch,@function
 yorb_fiber_switch:
     pushq %rbp
@@ -185,18 +186,15 @@ Fiber::~Fiber() {
 
 #ifdef CORVANE_FIBER_OWN_SWITCH
 
-struct Fiber::Entry {
-  // Returns into the start routine, which goes back to the resumer; no
-  // instrumented frame may outlive the fake stack the end announces gone,
-  // and no exception may leave (nothing below it unwinds).
+// Returns into the start routine, which goes back to the resumer; no
+// instrumented frame may outlive the fake stack the end announces gone, and
+// no exception may leave (nothing below it unwinds).
 #ifdef CORVANE_FIBER_ASAN
-  __attribute__((no_sanitize("address")))
+__attribute__((no_sanitize("address")))
 #endif
-  static void
-  Run(void* fiber) noexcept {
-    static_cast<Fiber*>(fiber)->Start(nullptr);
-  }
-};
+void Fiber::RunEntry(void* fiber) noexcept {
+  static_cast<Fiber*>(fiber)->Start(nullptr);
+}
 
 #ifdef CORVANE_FIBER_ASAN
 __attribute__((no_sanitize("address")))
@@ -221,7 +219,7 @@ void Fiber::SwitchIn() {
 #endif
   if (context_ == nullptr) {
     // A fresh start: the colour's offset below the top of the mapping.
-    yorb_fiber_start(&caller_, stack_ + stackBytes_ - startOffset_, this, &Entry::Run);
+    yorb_fiber_start(&caller_, stack_ + stackBytes_ - startOffset_, this, &RunEntry);
   } else {
     yorb_fiber_switch(&caller_, context_);
   }
@@ -241,6 +239,7 @@ void Fiber::SwitchOut(bool) {
 #endif
 }
 
+#ifndef YORB_FIBER_INLINE_RESUME
 void Fiber::Resume() {
   if (!stack_ || running_) return;
   if (finished_) {
@@ -252,6 +251,7 @@ void Fiber::Resume() {
   // A run that returned left no context to switch back into.
   if (finished_) context_ = nullptr;
 }
+#endif
 
 #else
 

@@ -2,6 +2,27 @@
 
 #include <cstddef>
 
+// On x86-64 ELF builds without the sanitizers' fiber announcements the
+// fibers switch with two routines of their own (Fiber.cpp), and Resume is
+// compiled into its callers: a resume is then one native frame less to
+// return through after each switch.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+#define YORB_FIBER_INLINE_RESUME 1
+#endif
+#else
+#define YORB_FIBER_INLINE_RESUME 1
+#endif
+#endif
+
+#ifdef YORB_FIBER_INLINE_RESUME
+extern "C" {
+void yorb_fiber_start(void** callerStack, void* top, void* fiber, void (*run)(void*));
+void yorb_fiber_switch(void** save, void* stack);
+}
+#endif
+
 namespace Yorb::Thread {
 
 // A native stack of its own on which a routine runs until it suspends; the
@@ -34,6 +55,8 @@ class Fiber {
 
  private:
   struct Entry;
+  // The first frame of a fiber's own stack (own switch only).
+  static void RunEntry(void* fiber) noexcept;
   void Start(void* caller);
   void SwitchIn();
   void SwitchOut(bool dying);
@@ -61,5 +84,25 @@ class Fiber {
   [[maybe_unused]] void* tsanFiber_ = nullptr;
   [[maybe_unused]] void* tsanCaller_ = nullptr;
 };
+
+#ifdef YORB_FIBER_INLINE_RESUME
+inline void Fiber::Resume() {
+  if (!stack_ || running_) return;
+  if (finished_) {
+    context_ = nullptr;
+    finished_ = false;
+    started_ = true;
+  }
+  running_ = true;
+  if (context_ == nullptr) {
+    // A fresh start: the colour's offset below the top of the mapping.
+    yorb_fiber_start(&caller_, stack_ + stackBytes_ - startOffset_, this, &RunEntry);
+  } else {
+    yorb_fiber_switch(&caller_, context_);
+  }
+  // A run that returned left no context to switch back into.
+  if (finished_) context_ = nullptr;
+}
+#endif
 
 }  // namespace Yorb::Thread

@@ -69,11 +69,6 @@ void CurrentThread::LiftYieldRestriction() {
   thread_->SetYieldMode(YieldMode::Free);
 }
 
-void LuaThreadHandle::KickFunction(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
-                                   FunctionKickValueList& values) {
-  if (thread_) thread_->KickFunction(InstanceOf(control), name, values);
-}
-
 void LuaThreadHandle::CallFunction(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
                                    FunctionKickValueList& values, LuaThreadEndListenerInterface* listener) {
   if (!thread_) return;

@@ -45,8 +45,11 @@ class LuaThreadHandle {
   LuaThreadHandle() = default;
   LuaThreadHandle(LuaThread* thread, LuaGameEngineImpl* engine) : thread_(thread), engine_(engine) {}
 
+  // Inline: a thread started per event comes through here.
   void KickFunction(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
-                    FunctionKickValueList& values);
+                    FunctionKickValueList& values) {
+    if (thread_) thread_->KickFunction(control ? control->GetInstance() : nullptr, name, values);
+  }
   void CallFunction(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
                     FunctionKickValueList& values, LuaThreadEndListenerInterface* listener);
   bool IsBusy() const;
