@@ -50,7 +50,7 @@ class ListsInUse {
   ListsInUse(const ListsInUse&) = delete;
   ListsInUse& operator=(const ListsInUse&) = delete;
   ~ListsInUse() {
-    lists_.arguments.clear();
+    if (!lists_.argumentsKept) lists_.arguments.clear();
     lists_.results.clear();
     lists_.busy = false;
   }
@@ -94,23 +94,60 @@ class ListsInUse {
 
 }  // namespace
 
+[[gnu::always_inline]] inline bool MethodDescriptor::ReadDirectArguments(CallScratch& lists,
+                                                                         lua_State* L) const {
+  const std::size_t count = directKinds_.size();
+  if (!lists.argumentsKept) [[unlikely]] {
+    lists.arguments.clear();
+    lists.arguments.resize(count);
+    lists.argumentsKept = true;
+  }
+  // The kept list holds `count` values without a string: each is written
+  // over as its type's direct read in ReadArgumentListInline would make it.
+  Variant* out = lists.arguments.data();
+  const VariantKind* kinds = directKinds_.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const int index = ArgumentStack::kFirstArgument + static_cast<int>(i);
+    const VariantKind kind = kinds[i];
+    if (kind == VariantKind::Boolean) {
+      if (lua_type(L, index) != LUA_TBOOLEAN) return false;
+      out[i].OverwriteInline(Variant::BooleanValue{lua_toboolean(L, index) != 0});
+      continue;
+    }
+    const lua_Number n = lua_tonumber(L, index);
+    if (n == 0 && lua_type(L, index) != LUA_TNUMBER) return false;
+    if (kind == VariantKind::Integer) {
+      out[i].OverwriteInline(Variant::IntegerValue{TruncateToInt(n)});
+    } else {
+      out[i].OverwriteInline(Variant::FloatValue{static_cast<float>(n)});
+    }
+  }
+  return true;
+}
+
 [[gnu::always_inline]] inline int MethodDescriptor::RunWith(CallScratch& lists, lua_State* L,
                                                             LuaGameEngineImpl& engine,
                                                             ControlInstance* record, LuaThread* thread,
                                                             int top) {
   const ListsInUse inUse(lists);
-  ValueVector& arguments = lists.arguments;
   ValueVector& results = lists.results;
-  ReadDeclaredArguments(*this, L, top, arguments, engine.GetErrorHandler());
-  {
-    const ExecuteParameters parameters(LuaGameEngine(&engine), CurrentThread(thread, &engine),
-                                       record->GetIndex(), &arguments, L, &argumentTypes, &results);
-    try {
-      holder->Execute(record->GetObject(), parameters);
-    } catch (const Functor::ExecuteException&) {
-      engine.GetErrorHandler().ReportWrongSelfClass(fullName.GetString());
-      return 0;
+  if (top != declaredTop_ || !directArguments_ || !ReadDirectArguments(lists, L)) [[unlikely]] {
+    if (lists.argumentsKept) {
+      lists.arguments.clear();
+      lists.argumentsKept = false;
     }
+    ReadDeclaredArguments(*this, L, top, lists.arguments, engine.GetErrorHandler());
+  }
+  ExecuteParameters& parameters = lists.parameters;
+  parameters.thread = CurrentThread(thread, &engine);
+  parameters.index = record->GetIndex();
+  parameters.stack = ArgumentStack(L);
+  parameters.reader.state = L;
+  try {
+    holder->Execute(record->GetObject(), parameters);
+  } catch (const Functor::ExecuteException&) {
+    engine.GetErrorHandler().ReportWrongSelfClass(fullName.GetString());
+    return 0;
   }
   if (thread) {
     if (thread->IsWaiting()) {
@@ -141,10 +178,24 @@ int MethodDescriptor::RunNested(lua_State* L, LuaGameEngineImpl& engine, Control
 void MethodDescriptor::ReserveLists(CallScratch& lists) const {
   lists.arguments.reserve(2 * (argumentTypes.size() + 1));
   lists.results.reserve(2 * resultTypes.size());
+  lists.parameters.engine = LuaGameEngine(engine);
+  lists.parameters.thread = CurrentThread(nullptr, engine);
+  lists.parameters.reader.types = &argumentTypes;
 }
 
 void MethodDescriptor::ReserveLists() {
   declaredTop_ = static_cast<int>(argumentTypes.size()) + 1;
+  directKinds_.clear();
+  directArguments_ = true;
+  for (const ParameterType* type : argumentTypes) {
+    const VariantKind kind = type->GetDirectKind();
+    if (kind != VariantKind::Integer && kind != VariantKind::Float && kind != VariantKind::Boolean) {
+      directKinds_.clear();
+      directArguments_ = false;
+      break;
+    }
+    directKinds_.push_back(kind);
+  }
   ReserveLists(scratch_);
 }
 
@@ -156,11 +207,12 @@ struct DispatchOutcome {
   LuaThread* thread;
 };
 
-// The whole native side of one call. Everything with a destructor lives
+// The whole native side of one call, in a frame of its own (never inlined
+// into the C function). Everything with a destructor lives
 // here, so that the caller can yield or raise with none alive (and with no
 // address-taken local, whose guard bytes a jump out of the frame would
 // leave behind on the fiber's stack).
-DispatchOutcome Dispatch(lua_State* L) {
+[[gnu::noinline]] DispatchOutcome Dispatch(lua_State* L) {
   auto* const* slot = static_cast<MethodDescriptor* const*>(lua_touserdata(L, lua_upvalueindex(1)));
   MethodDescriptor* descriptor = slot ? *slot : nullptr;
   LuaGameEngineImpl* engine = descriptor ? descriptor->engine : nullptr;

@@ -53,6 +53,23 @@ class Variant {
   explicit Variant(FloatValue v) : kind_(VariantKind::Float) { inline_.real = v.value; }
   explicit Variant(BooleanValue v) : kind_(VariantKind::Boolean) { inline_.boolean = v.value; }
 
+  // Replace a value the caller knows holds no string (one of its own inline
+  // values) by an inline kind: nothing to release, one store for the kind
+  // and one for the value.
+  void OverwriteInline(IntegerValue v) {
+    kind_ = VariantKind::Integer;
+    inline_.integer = v.value;
+  }
+  void OverwriteInline(FloatValue v) {
+    kind_ = VariantKind::Float;
+    inline_.real = v.value;
+  }
+  void OverwriteInline(BooleanValue v) {
+    kind_ = VariantKind::Boolean;
+    inline_.integer = 0;
+    inline_.boolean = v.value;
+  }
+
   // Only a string holds something to release, and only a string has a
   // payload (every way of making a value sets it with the kind), so one
   // test ends every other value without a call.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <lauxlib.h>
 #include <lua.h>
 }
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,7 +51,40 @@ class Calculator : public TestControl {
     AddMethod<Calculator>(context, "tag", &Calculator::Tag, {}, {integer});
     AddMethod<Calculator>(context, "later", &Calculator::Later, {}, {});
     AddMethod<Calculator>(context, "nest", &Calculator::Nest, {integer, integer}, {integer});
+    AddMethod<Calculator>(context, "probe", &Calculator::Probe, ProbeTypes(), {});
   }
+  // Types that all read directly, so that calls with all three arguments
+  // take the dispatch's direct read.
+  static ParameterTypeList ProbeTypes() {
+    return {&DispatchType(ParameterIndex::Integer), &DispatchType(ParameterIndex::Float),
+            &DispatchType(ParameterIndex::Boolean)};
+  }
+  // What a list of values holds: count, then kind and value of each.
+  static std::string Describe(const ArgumentList& values) {
+    std::string text = std::to_string(values.GetCount());
+    for (std::size_t i = 0; i < values.GetCount(); ++i) {
+      const Variant& value = values.Get(i);
+      char buffer[64];
+      switch (value.GetKind()) {
+        case VariantKind::Integer:
+          std::snprintf(buffer, sizeof buffer, " i%lld", static_cast<long long>(value.GetInteger()));
+          break;
+        case VariantKind::Float:
+          std::snprintf(buffer, sizeof buffer, " f%.9g", value.GetFloat());
+          break;
+        case VariantKind::Boolean:
+          std::snprintf(buffer, sizeof buffer, " b%d", value.GetBoolean() ? 1 : 0);
+          break;
+        default:
+          std::snprintf(buffer, sizeof buffer, " k%d", static_cast<int>(value.GetKind()));
+          break;
+      }
+      text += buffer;
+    }
+    return text;
+  }
+  void Probe(const ExecuteParameters& p) { probed = Describe(p.arguments); }
+  std::string probed;
   // nest(n, step): step plus, for n > 0, what the script function "descend"
   // answers for n - 1 (it calls nest again, inside this call); the step is
   // read after the inner call has ended, so it must still be this call's.
@@ -316,6 +351,53 @@ TEST_F(DispatchTest, NestedCallsOfOneMethodKeepTheirOwnValues) {
     EXPECT_EQ(main->GetCalls().GetDepth(), 0u);
   }
   EXPECT_TRUE(errors->events.empty());
+}
+
+// A method whose argument types all read directly reads a call with the
+// declared count without the types (its kept list written over in place)
+// and falls back to the types' reads for any value that needs them; what it
+// sees must be what each type's own read gives, whichever path the call
+// before took.
+TEST_F(DispatchTest, DirectlyReadArgumentsAreWhatEachTypesOwnReadGives) {
+  const char* const cases[] = {
+      "3.7, 2.5, true",
+      "-3.7, -2.5, false",
+      "'12', '2.5', true",
+      "0, 0, false",
+      "'0', '0x10', true",
+      "nil, nil, nil",
+      "1, 2",
+      "'x', {}, 1",
+      "7, 8, true",
+      "2^40, 0/0, true",
+      "1/0, -1/0, false",
+      "true, 1, 'x'",
+      "-0.5, 1e300, true",
+      "",
+      "5, 6, false",
+  };
+  const ParameterTypeList types = Calculator::ProbeTypes();
+  for (int round = 0; round < 2; ++round) {
+    for (const char* arguments : cases) {
+      SCOPED_TRACE(arguments);
+      // The reference: the same values read by each type's own read.
+      lua_State* state = L();
+      const int base = lua_gettop(state);
+      ASSERT_EQ(luaL_loadstring(state, (std::string("return ") + arguments).c_str()), 0);
+      ASSERT_EQ(lua_pcall(state, 0, LUA_MULTRET, 0), 0);
+      ValueVector expected;
+      LuaState view(state);
+      int index = base + 1;
+      for (std::size_t i = 0; i < types.size(); ++i)
+        types[i]->ReadArgument(view, index, expected, static_cast<int>(i) + 1);
+      lua_settop(state, base);
+      calculator->probed = "not called";
+      errors->events.clear();
+      ASSERT_TRUE(Run(std::string("calc:probe(") + arguments + ")"));
+      EXPECT_EQ(calculator->probed, Calculator::Describe(ArgumentList(&expected)));
+      EXPECT_TRUE(errors->events.empty());
+    }
+  }
 }
 
 TEST_F(DispatchTest, ResultTypesThatCannotBePushedAreRefused) {
