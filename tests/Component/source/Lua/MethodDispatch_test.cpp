@@ -375,6 +375,11 @@ TEST_F(DispatchTest, DirectlyReadArgumentsAreWhatEachTypesOwnReadGives) {
       "-0.5, 1e300, true",
       "",
       "5, 6, false",
+      "nil, 2, true",
+      "'x', {}, false",
+      "1, nil, true",
+      "{}, 'y', true",
+      "4, 5, nil",
   };
   const ParameterTypeList types = Calculator::ProbeTypes();
   for (int round = 0; round < 2; ++round) {
