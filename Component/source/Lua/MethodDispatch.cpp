@@ -18,6 +18,17 @@ namespace Component::Lua::GameEngine {
 
 using Yorb::Misc::Utf8String;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DISPATCH_FRAME [[gnu::noinline]]
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DISPATCH_FRAME [[gnu::noinline]]
+#endif
+#endif
+#if !defined(DISPATCH_FRAME)
+#define DISPATCH_FRAME
+#endif
+
 namespace {
 constexpr const char kDescriptorMeta[] = "lge.methodDescriptor";
 constexpr int kRaise = -2;
@@ -207,12 +218,14 @@ struct DispatchOutcome {
   LuaThread* thread;
 };
 
-// The whole native side of one call, in a frame of its own (never inlined
-// into the C function). Everything with a destructor lives
-// here, so that the caller can yield or raise with none alive (and with no
-// address-taken local, whose guard bytes a jump out of the frame would
-// leave behind on the fiber's stack).
-[[gnu::noinline]] DispatchOutcome Dispatch(lua_State* L) {
+// The whole native side of one call. Everything with a destructor lives
+// here, so that the caller can yield or raise with none alive: the caller
+// raises or waits only once this body's scope has ended. Under
+// AddressSanitizer it keeps a frame of its own, so that the C function's
+// frame has no address-taken local, whose guard bytes a jump out of the
+// frame would leave behind on the fiber's stack; elsewhere the compiler may
+// fold it into the C function (one frame fewer on every call).
+DISPATCH_FRAME DispatchOutcome Dispatch(lua_State* L) {
   auto* const* slot = static_cast<MethodDescriptor* const*>(lua_touserdata(L, lua_upvalueindex(1)));
   MethodDescriptor* descriptor = slot ? *slot : nullptr;
   LuaGameEngineImpl* engine = descriptor ? descriptor->engine : nullptr;
