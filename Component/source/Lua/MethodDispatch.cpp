@@ -116,21 +116,27 @@ class ListsInUse {
   // The kept list holds `count` values without a string: each is written
   // over as its type's direct read in ReadArgumentListInline would make it.
   Variant* out = lists.arguments.data();
-  const VariantKind* kinds = directKinds_.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    const int index = ArgumentStack::kFirstArgument + static_cast<int>(i);
-    const VariantKind kind = kinds[i];
-    if (kind == VariantKind::Boolean) {
+  const VariantKind* kind = directKinds_.data();
+  const VariantKind* const end = kind + directKinds_.size();
+  // The stack index and the value advance with the kind, so that nothing
+  // is derived from a count inside the loop.
+  for (int index = ArgumentStack::kFirstArgument; kind != end; ++kind, ++index, ++out) {
+    if (*kind == VariantKind::Boolean) {
       if (lua_type(L, index) != LUA_TBOOLEAN) return false;
-      out[i].OverwriteInline(Variant::BooleanValue{lua_toboolean(L, index) != 0});
+      out->OverwriteInline(Variant::BooleanValue{lua_toboolean(L, index) != 0});
       continue;
     }
     const lua_Number n = lua_tonumber(L, index);
-    if (n == 0 && lua_type(L, index) != LUA_TNUMBER) return false;
-    if (kind == VariantKind::Integer) {
-      out[i].OverwriteInline(Variant::IntegerValue{TruncateToInt(n)});
+    // Zero needs the type test (nil and other values read as 0); it is
+    // tested on its own path, so that the common one keeps the number in a
+    // register.
+    if (n == 0) [[unlikely]] {
+      if (lua_type(L, index) != LUA_TNUMBER) return false;
+    }
+    if (*kind == VariantKind::Integer) {
+      out->OverwriteInline(Variant::IntegerValue{TruncateToInt(n)});
     } else {
-      out[i].OverwriteInline(Variant::FloatValue{static_cast<float>(n)});
+      out->OverwriteInline(Variant::FloatValue{static_cast<float>(n)});
     }
   }
   return true;
