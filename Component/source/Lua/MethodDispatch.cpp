@@ -70,6 +70,21 @@ class ListsInUse {
   CallScratch& lists_;
 };
 
+// The direct kinds of a list of types when every type has one (integer,
+// float, Boolean); false and no kinds otherwise.
+bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kinds) {
+  kinds.clear();
+  for (const ParameterType* type : types) {
+    const VariantKind kind = type->GetDirectKind();
+    if (kind != VariantKind::Integer && kind != VariantKind::Float && kind != VariantKind::Boolean) {
+      kinds.clear();
+      return false;
+    }
+    kinds.push_back(kind);
+  }
+  return true;
+}
+
 // Grows a kept list only when its capacity is short of what a call needs.
 [[gnu::always_inline]] inline void ReserveKept(ValueVector& list, std::size_t count) {
   if (list.capacity() < count) list.reserve(count);
@@ -142,13 +157,29 @@ class ListsInUse {
   return true;
 }
 
+[[gnu::always_inline]] inline int MethodDescriptor::PushDirectResults(lua_State* L,
+                                                                      const ValueVector& results) const {
+  const Variant* value = results.data();
+  const VariantKind* kind = directResultKinds_.data();
+  const VariantKind* const end = kind + directResultKinds_.size();
+  for (int pushed = 0; kind != end; ++kind, ++value, ++pushed) {
+    if (value->GetKind() != *kind) [[unlikely]] {
+      // The types' own pushes take the whole list again.
+      lua_pop(L, pushed);
+      return -1;
+    }
+    PushDirectValue(L, *kind, *value);
+  }
+  return static_cast<int>(directResultKinds_.size());
+}
+
 [[gnu::always_inline]] inline int MethodDescriptor::RunWith(CallScratch& lists, lua_State* L,
                                                             LuaGameEngineImpl& engine,
                                                             ControlInstance* record, LuaThread* thread,
                                                             int top) {
   const ListsInUse inUse(lists);
   ValueVector& results = lists.results;
-  if (top != declaredTop_ || !directArguments_ || !ReadDirectArguments(lists, L)) [[unlikely]] {
+  if (top != directTop_ || !ReadDirectArguments(lists, L)) [[unlikely]] {
     if (lists.argumentsKept) {
       lists.arguments.clear();
       lists.argumentsKept = false;
@@ -156,9 +187,9 @@ class ListsInUse {
     ReadDeclaredArguments(*this, L, top, lists.arguments, engine.GetErrorHandler());
   }
   ExecuteParameters& parameters = lists.parameters;
-  parameters.thread = CurrentThread(thread, &engine);
+  parameters.thread.SetThread(thread);
   parameters.index = record->GetIndex();
-  parameters.stack = ArgumentStack(L);
+  parameters.stack.SetState(L);
   parameters.reader.state = L;
   try {
     holder->Execute(record->GetObject(), parameters);
@@ -174,6 +205,11 @@ class ListsInUse {
     }
     // A tentative control that released itself has no results to give.
     if (thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
+  }
+  if (results.size() == directResultCount_) [[likely]] {
+    const int pushed = PushDirectResults(L, results);
+    if (pushed >= 0) [[likely]]
+      return pushed;
   }
   return PushDeclaredResults(*this, L, results, engine.GetErrorHandler());
 }
@@ -202,17 +238,9 @@ void MethodDescriptor::ReserveLists(CallScratch& lists) const {
 
 void MethodDescriptor::ReserveLists() {
   declaredTop_ = static_cast<int>(argumentTypes.size()) + 1;
-  directKinds_.clear();
-  directArguments_ = true;
-  for (const ParameterType* type : argumentTypes) {
-    const VariantKind kind = type->GetDirectKind();
-    if (kind != VariantKind::Integer && kind != VariantKind::Float && kind != VariantKind::Boolean) {
-      directKinds_.clear();
-      directArguments_ = false;
-      break;
-    }
-    directKinds_.push_back(kind);
-  }
+  directTop_ = DirectKindsOf(argumentTypes, directKinds_) ? declaredTop_ : kNoDirectTop;
+  directResultCount_ =
+      DirectKindsOf(resultTypes, directResultKinds_) ? directResultKinds_.size() : kNoDirectCount;
   ReserveLists(scratch_);
 }
 

@@ -188,6 +188,10 @@ class MethodDescriptor {
   // Reads the arguments of a call with the declared count whose types all
   // read directly; false when a value needs its type's own read.
   inline bool ReadDirectArguments(CallScratch& lists, lua_State* L) const;
+  // Pushes results of the declared count whose types all push directly;
+  // answers their count, or -1 (nothing left pushed) when a value is not of
+  // its type's kind.
+  inline int PushDirectResults(lua_State* L, const ValueVector& results) const;
   // Run for a call made while another call of this method is in progress.
   int RunNested(lua_State* L, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread, int top);
 
@@ -196,10 +200,17 @@ class MethodDescriptor {
   CallScratch scratch_;
   RememberedSelf self_;
   int declaredTop_ = 1;
-  // Whether every argument type reads directly (integer, float, Boolean),
-  // and their direct kinds then.
-  bool directArguments_ = false;
+  // When every argument type reads directly (integer, float, Boolean):
+  // their direct kinds and the declared top, which a call must have to
+  // read them directly; no stack top is kNoDirectTop.
+  static constexpr int kNoDirectTop = -1;
   std::vector<VariantKind> directKinds_;
+  int directTop_ = kNoDirectTop;
+  // The same for the result types: their kinds and count, which a call's
+  // results must have to be pushed directly; no list has kNoDirectCount.
+  static constexpr std::size_t kNoDirectCount = static_cast<std::size_t>(-1);
+  std::vector<VariantKind> directResultKinds_;
+  std::size_t directResultCount_ = kNoDirectCount;
 };
 
 // What a method a script assigned to a control table carries.

@@ -8,6 +8,7 @@ extern "C" {
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Component/source/Lua/CallRecord.h"
@@ -52,7 +53,13 @@ class Calculator : public TestControl {
     AddMethod<Calculator>(context, "later", &Calculator::Later, {}, {});
     AddMethod<Calculator>(context, "nest", &Calculator::Nest, {integer, integer}, {integer});
     AddMethod<Calculator>(context, "probe", &Calculator::Probe, ProbeTypes(), {});
+    AddMethod<Calculator>(context, "emit", &Calculator::Emit, {}, ProbeTypes());
   }
+  // Hands back the values the test put in `emitted`.
+  void Emit(const ExecuteParameters& p) {
+    for (const Variant& value : emitted) p.results.GetValues().push_back(value);
+  }
+  ValueVector emitted;
   // Types that all read directly, so that calls with all three arguments
   // take the dispatch's direct read.
   static ParameterTypeList ProbeTypes() {
@@ -401,6 +408,84 @@ TEST_F(DispatchTest, DirectlyReadArgumentsAreWhatEachTypesOwnReadGives) {
       ASSERT_TRUE(Run(std::string("calc:probe(") + arguments + ")"));
       EXPECT_EQ(calculator->probed, Calculator::Describe(ArgumentList(&expected)));
       EXPECT_TRUE(errors->events.empty());
+    }
+  }
+}
+
+// A method whose result types all push directly pushes results of the
+// declared count and kinds without the types; any other list goes to the
+// types' pushes. What a script receives must be what the types' own pushes
+// give: the same values, the same refusal of a wrong kind (a script error),
+// the same report of a missing value or of a surplus.
+TEST_F(DispatchTest, DirectlyPushedResultsAreWhatTheTypesOwnPushesGive) {
+  struct Case {
+    const char* name;
+    ValueVector values;
+  };
+  const Case cases[] = {
+      {"declared kinds", {Variant::Integer(7), Variant::Float(2.5), Variant::Boolean(true)}},
+      {"negative and false", {Variant::Integer(-3), Variant::Float(-0.25), Variant::Boolean(false)}},
+      {"nil first", {Variant::Nil(), Variant::Float(1), Variant::Boolean(true)}},
+      {"nil last", {Variant::Integer(1), Variant::Float(1), Variant::Nil()}},
+      {"integer for the float", {Variant::Integer(1), Variant::Integer(2), Variant::Boolean(true)}},
+      {"text for the integer", {Variant::String(Utf8String("x")), Variant::Float(1), Variant::Boolean(true)}},
+      {"Boolean for the float", {Variant::Integer(1), Variant::Boolean(true), Variant::Boolean(true)}},
+      {"one short", {Variant::Integer(1), Variant::Float(2)}},
+      {"none", {}},
+      {"one more", {Variant::Integer(1), Variant::Float(2), Variant::Boolean(true), Variant::Integer(4)}},
+  };
+  const ParameterTypeList types = Calculator::ProbeTypes();
+  const char* const describe =
+      "local function d(ok, ...) local s = tostring(ok) .. ' ' .. select('#', ...) "
+      "if not ok then return s end "
+      "for i = 1, select('#', ...) do local v = select(i, ...) s = s .. ' ' .. type(v) .. ':' .. tostring(v) "
+      "end "
+      "return s end ";
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // The reference: the types' own pushes of the same list, through the
+      // dispatch's outcomes (a refused kind raises, a missing value or a
+      // surplus is reported and gives nothing).
+      lua_State* state = L();
+      const int base = lua_gettop(state);
+      std::string expected;
+      std::string expectedEvent;
+      LuaState view(state);
+      std::size_t valueIndex = 0;
+      try {
+        const int pushed = PushResultList(view, types, c.values, valueIndex);
+        if (valueIndex < c.values.size()) {
+          expected = "true 0";
+          expectedEvent = "TooManyResults";
+        } else {
+          lua_getglobal(state, "tostring");
+          expected = "true " + std::to_string(pushed);
+          for (int i = 1; i <= pushed; ++i) {
+            lua_pushvalue(state, -1);
+            lua_pushvalue(state, base + i);
+            lua_call(state, 1, 1);
+            expected += std::string(" ") + luaL_typename(state, base + i) + ":" + lua_tostring(state, -1);
+            lua_pop(state, 1);
+          }
+        }
+      } catch (const std::bad_cast&) {
+        expected = "false 1";
+      } catch (const Exception&) {
+        expected = "true 0";
+        expectedEvent = "MissingValue";
+      }
+      lua_settop(state, base);
+      calculator->emitted = c.values;
+      errors->events.clear();
+      errors->tooManyResults.clear();
+      ASSERT_TRUE(Run(std::string(describe) + "out = d(pcall(function() return calc:emit() end))"));
+      EXPECT_EQ(Text("out"), expected);
+      std::string event =
+          errors->events.empty() ? "" : errors->events[0].substr(0, errors->events[0].find(':'));
+      if (!errors->tooManyResults.empty()) event = "TooManyResults";
+      EXPECT_EQ(event, expectedEvent);
+      EXPECT_EQ(lua_gettop(state), base);
     }
   }
 }
