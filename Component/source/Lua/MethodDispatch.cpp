@@ -142,11 +142,18 @@ bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kin
       continue;
     }
     const lua_Number n = lua_tonumber(L, index);
-    // Zero needs the type test (nil and other values read as 0); it is
-    // tested on its own path, so that the common one keeps the number in a
-    // register.
+    // Zero needs the type test (nil and other values read as 0); it has a
+    // path of its own, so that the number need not outlive a call.
     if (n == 0) [[unlikely]] {
       if (lua_type(L, index) != LUA_TNUMBER) return false;
+      // A negative zero stays one as a float: read again, so that the
+      // common path keeps nothing across the type test's call.
+      if (*kind == VariantKind::Integer) {
+        out->OverwriteInline(Variant::IntegerValue{0});
+      } else {
+        out->OverwriteInline(Variant::FloatValue{static_cast<float>(lua_tonumber(L, index))});
+      }
+      continue;
     }
     if (*kind == VariantKind::Integer) {
       out->OverwriteInline(Variant::IntegerValue{TruncateToInt(n)});
@@ -162,7 +169,8 @@ bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kin
   const Variant* value = results.data();
   const VariantKind* kind = directResultKinds_.data();
   const VariantKind* const end = kind + directResultKinds_.size();
-  for (int pushed = 0; kind != end; ++kind, ++value, ++pushed) {
+  int pushed = 0;
+  for (; kind != end; ++kind, ++value, ++pushed) {
     if (value->GetKind() != *kind) [[unlikely]] {
       // The types' own pushes take the whole list again.
       lua_pop(L, pushed);
@@ -170,7 +178,7 @@ bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kin
     }
     PushDirectValue(L, *kind, *value);
   }
-  return static_cast<int>(directResultKinds_.size());
+  return pushed;
 }
 
 [[gnu::always_inline]] inline int MethodDescriptor::RunWith(CallScratch& lists, lua_State* L,

@@ -387,6 +387,8 @@ TEST_F(DispatchTest, DirectlyReadArgumentsAreWhatEachTypesOwnReadGives) {
       "1, nil, true",
       "{}, 'y', true",
       "4, 5, nil",
+      "-0.0, -0.0, true",
+      "'-0', 0, false",
   };
   const ParameterTypeList types = Calculator::ProbeTypes();
   for (int round = 0; round < 2; ++round) {
