@@ -118,6 +118,22 @@ bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kin
   return pushed;
 }
 
+// The types' reads and pushes of a call, out of line: a call whose values
+// all move directly keeps no room for them in its frame.
+[[gnu::noinline]] void ReadGeneralArguments(const MethodDescriptor& method, CallScratch& lists, lua_State* L,
+                                            int top, LuaGameEngineImpl& engine) {
+  if (lists.argumentsKept) {
+    lists.arguments.clear();
+    lists.argumentsKept = false;
+  }
+  ReadDeclaredArguments(method, L, top, lists.arguments, engine.GetErrorHandler());
+}
+
+[[gnu::noinline]] int PushGeneralResults(const MethodDescriptor& method, lua_State* L,
+                                         const ValueVector& results, LuaGameEngineImpl& engine) {
+  return PushDeclaredResults(method, L, results, engine.GetErrorHandler());
+}
+
 }  // namespace
 
 [[gnu::always_inline]] inline bool MethodDescriptor::ReadDirectArguments(CallScratch& lists,
@@ -188,11 +204,7 @@ bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kin
   const ListsInUse inUse(lists);
   ValueVector& results = lists.results;
   if (top != directTop_ || !ReadDirectArguments(lists, L)) [[unlikely]] {
-    if (lists.argumentsKept) {
-      lists.arguments.clear();
-      lists.argumentsKept = false;
-    }
-    ReadDeclaredArguments(*this, L, top, lists.arguments, engine.GetErrorHandler());
+    ReadGeneralArguments(*this, lists, L, top, engine);
   }
   ExecuteParameters& parameters = lists.parameters;
   parameters.thread.SetThread(thread);
@@ -219,7 +231,7 @@ bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kin
     if (pushed >= 0) [[likely]]
       return pushed;
   }
-  return PushDeclaredResults(*this, L, results, engine.GetErrorHandler());
+  return PushGeneralResults(*this, L, results, engine);
 }
 
 [[gnu::always_inline]] inline int MethodDescriptor::Run(lua_State* L, LuaGameEngineImpl& engine,
