@@ -303,7 +303,6 @@ DISPATCH_FRAME DispatchOutcome Dispatch(lua_State* L) {
     manager->SetCurrentThread(thread);
   }
   const int top = lua_gettop(L);
-  ErrorHandler& errors = engine->GetErrorHandler();
   try {
     const int n = descriptor->Run(L, *engine, record, thread, top);
     if (n == MethodDescriptor::kWait && thread) {
@@ -314,8 +313,8 @@ DISPATCH_FRAME DispatchOutcome Dispatch(lua_State* L) {
     return {n < 0 ? 0 : n, nullptr};
   } catch (const ValueListGetValueException& failure) {
     if (thread) thread->EndCall();
-    errors.ReportArgumentTypeError(descriptor->fullName.GetString(), failure.GetArgumentNumber(),
-                                   failure.GetMessage());
+    engine->GetErrorHandler().ReportArgumentTypeError(descriptor->fullName.GetString(),
+                                                      failure.GetArgumentNumber(), failure.GetMessage());
     lua_settop(L, top);
     return {0, nullptr};
   } catch (const Exception&) {
