@@ -136,6 +136,41 @@ bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kin
 
 }  // namespace
 
+namespace {
+
+// One argument read directly into a value that holds no string, as its
+// type's direct read in ReadArgumentListInline would make it; false when
+// the value needs the type's own read.
+[[gnu::always_inline]] inline bool ReadDirectValue(lua_State* L, int index, VariantKind kind, Variant& out) {
+  if (kind == VariantKind::Boolean) {
+    if (lua_type(L, index) != LUA_TBOOLEAN) return false;
+    out.OverwriteInline(Variant::BooleanValue{lua_toboolean(L, index) != 0});
+    return true;
+  }
+  const lua_Number n = lua_tonumber(L, index);
+  // Zero needs the type test (nil and other values read as 0); it has a
+  // path of its own, so that the number need not outlive a call.
+  if (n == 0) [[unlikely]] {
+    if (lua_type(L, index) != LUA_TNUMBER) return false;
+    // A negative zero stays one as a float: read again, so that the common
+    // path keeps nothing across the type test's call.
+    if (kind == VariantKind::Integer) {
+      out.OverwriteInline(Variant::IntegerValue{0});
+    } else {
+      out.OverwriteInline(Variant::FloatValue{static_cast<float>(lua_tonumber(L, index))});
+    }
+    return true;
+  }
+  if (kind == VariantKind::Integer) {
+    out.OverwriteInline(Variant::IntegerValue{TruncateToInt(n)});
+  } else {
+    out.OverwriteInline(Variant::FloatValue{static_cast<float>(n)});
+  }
+  return true;
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline bool MethodDescriptor::ReadDirectArguments(CallScratch& lists,
                                                                          lua_State* L) const {
   const std::size_t count = directKinds_.size();
@@ -144,38 +179,23 @@ bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kin
     lists.arguments.resize(count);
     lists.argumentsKept = true;
   }
-  // The kept list holds `count` values without a string: each is written
-  // over as its type's direct read in ReadArgumentListInline would make it.
+  // The kept list holds `count` values without a string, each written over.
+  // Most methods take one or two arguments: those are read without a loop.
   Variant* out = lists.arguments.data();
-  const VariantKind* kind = directKinds_.data();
-  const VariantKind* const end = kind + directKinds_.size();
-  // The stack index and the value advance with the kind, so that nothing
-  // is derived from a count inside the loop.
-  for (int index = ArgumentStack::kFirstArgument; kind != end; ++kind, ++index, ++out) {
-    if (*kind == VariantKind::Boolean) {
-      if (lua_type(L, index) != LUA_TBOOLEAN) return false;
-      out->OverwriteInline(Variant::BooleanValue{lua_toboolean(L, index) != 0});
-      continue;
-    }
-    const lua_Number n = lua_tonumber(L, index);
-    // Zero needs the type test (nil and other values read as 0); it has a
-    // path of its own, so that the number need not outlive a call.
-    if (n == 0) [[unlikely]] {
-      if (lua_type(L, index) != LUA_TNUMBER) return false;
-      // A negative zero stays one as a float: read again, so that the
-      // common path keeps nothing across the type test's call.
-      if (*kind == VariantKind::Integer) {
-        out->OverwriteInline(Variant::IntegerValue{0});
-      } else {
-        out->OverwriteInline(Variant::FloatValue{static_cast<float>(lua_tonumber(L, index))});
-      }
-      continue;
-    }
-    if (*kind == VariantKind::Integer) {
-      out->OverwriteInline(Variant::IntegerValue{TruncateToInt(n)});
-    } else {
-      out->OverwriteInline(Variant::FloatValue{static_cast<float>(n)});
-    }
+  const VariantKind* kinds = directKinds_.data();
+  constexpr int kFirst = ArgumentStack::kFirstArgument;
+  switch (count) {
+    case 0:
+      return true;
+    case 1:
+      return ReadDirectValue(L, kFirst, kinds[0], out[0]);
+    case 2:
+      return ReadDirectValue(L, kFirst, kinds[0], out[0]) && ReadDirectValue(L, kFirst + 1, kinds[1], out[1]);
+    default:
+      break;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!ReadDirectValue(L, kFirst + static_cast<int>(i), kinds[i], out[i])) return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@ extern "C" {
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Lua/CallRecord.h"
@@ -52,7 +53,8 @@ class Calculator : public TestControl {
     AddMethod<Calculator>(context, "tag", &Calculator::Tag, {}, {integer});
     AddMethod<Calculator>(context, "later", &Calculator::Later, {}, {});
     AddMethod<Calculator>(context, "nest", &Calculator::Nest, {integer, integer}, {integer});
-    AddMethod<Calculator>(context, "probe", &Calculator::Probe, ProbeTypes(), {});
+    for (const auto& [name, types] : ProbeMethods())
+      AddMethod<Calculator>(context, name, &Calculator::Probe, types, {});
     AddMethod<Calculator>(context, "emit", &Calculator::Emit, {}, ProbeTypes());
   }
   // Hands back the values the test put in `emitted`.
@@ -65,6 +67,15 @@ class Calculator : public TestControl {
   static ParameterTypeList ProbeTypes() {
     return {&DispatchType(ParameterIndex::Integer), &DispatchType(ParameterIndex::Float),
             &DispatchType(ParameterIndex::Boolean)};
+  }
+  // Methods of one to four such arguments (the shorter lists are read
+  // without a loop).
+  static std::vector<std::pair<const char*, ParameterTypeList>> ProbeMethods() {
+    const ParameterTypeList all = ProbeTypes();
+    return {{"probe1", {all[1]}},
+            {"probe2", {all[0], all[2]}},
+            {"probe", all},
+            {"probe4", {all[2], all[1], all[0], all[0]}}};
   }
   // What a list of values holds: count, then kind and value of each.
   static std::string Describe(const ArgumentList& values) {
@@ -389,27 +400,44 @@ TEST_F(DispatchTest, DirectlyReadArgumentsAreWhatEachTypesOwnReadGives) {
       "4, 5, nil",
       "-0.0, -0.0, true",
       "'-0', 0, false",
+      "9, true",
+      "-4.5, false",
+      "2.5",
+      "'3'",
+      "true",
+      "nil",
+      "true, 1.5, 2, 3",
+      "false, -0.0, '7', 0",
   };
-  const ParameterTypeList types = Calculator::ProbeTypes();
+  const auto methods = Calculator::ProbeMethods();
   for (int round = 0; round < 2; ++round) {
     for (const char* arguments : cases) {
-      SCOPED_TRACE(arguments);
-      // The reference: the same values read by each type's own read.
-      lua_State* state = L();
-      const int base = lua_gettop(state);
-      ASSERT_EQ(luaL_loadstring(state, (std::string("return ") + arguments).c_str()), 0);
-      ASSERT_EQ(lua_pcall(state, 0, LUA_MULTRET, 0), 0);
-      ValueVector expected;
-      LuaState view(state);
-      int index = base + 1;
-      for (std::size_t i = 0; i < types.size(); ++i)
-        types[i]->ReadArgument(view, index, expected, static_cast<int>(i) + 1);
-      lua_settop(state, base);
-      calculator->probed = "not called";
-      errors->events.clear();
-      ASSERT_TRUE(Run(std::string("calc:probe(") + arguments + ")"));
-      EXPECT_EQ(calculator->probed, Calculator::Describe(ArgumentList(&expected)));
-      EXPECT_TRUE(errors->events.empty());
+      for (const auto& [method, types] : methods) {
+        SCOPED_TRACE(std::string(method) + "(" + arguments + ")");
+        // The reference: the same values read by each type's own read.
+        lua_State* state = L();
+        const int base = lua_gettop(state);
+        ASSERT_EQ(luaL_loadstring(state, (std::string("return ") + arguments).c_str()), 0);
+        ASSERT_EQ(lua_pcall(state, 0, LUA_MULTRET, 0), 0);
+        const std::size_t given = static_cast<std::size_t>(lua_gettop(state) - base);
+        ValueVector expected;
+        LuaState view(state);
+        int index = base + 1;
+        for (std::size_t i = 0; i < types.size(); ++i)
+          types[i]->ReadArgument(view, index, expected, static_cast<int>(i) + 1);
+        lua_settop(state, base);
+        calculator->probed = "not called";
+        errors->events.clear();
+        ASSERT_TRUE(Run(std::string("calc:") + method + "(" + arguments + ")"));
+        if (given > types.size()) {
+          EXPECT_EQ(calculator->probed, "not called");
+          ASSERT_EQ(errors->events.size(), 1u);
+          EXPECT_EQ(errors->events[0].substr(0, errors->events[0].find(':')), "TooManyArguments");
+          continue;
+        }
+        EXPECT_EQ(calculator->probed, Calculator::Describe(ArgumentList(&expected)));
+        EXPECT_TRUE(errors->events.empty());
+      }
     }
   }
 }
