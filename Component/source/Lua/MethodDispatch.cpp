@@ -134,10 +134,6 @@ bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kin
   return PushDeclaredResults(method, L, results, engine.GetErrorHandler());
 }
 
-}  // namespace
-
-namespace {
-
 // One argument read directly into a value that holds no string, as its
 // type's direct read in ReadArgumentListInline would make it; false when
 // the value needs the type's own read.
@@ -510,3 +506,5 @@ void AddMethod(const RegistrationContext& context, const char* name,
 }
 
 }  // namespace Component::Lua::GameEngine
+
+#undef DISPATCH_FRAME

@@ -39,8 +39,8 @@ struct TypedArgumentReader {
   bool flag = false;
 };
 
-// Everything a bound method sees of one call; lives on the dispatcher's
-// stack for the call only.
+// Everything a bound method sees of one call; valid for the call only (the
+// method's descriptor keeps one between calls and sets what a call changes).
 class ExecuteParameters {
  public:
   ExecuteParameters(LuaGameEngine engineIn, const CurrentThread& threadIn, IndividualIndex indexIn,
