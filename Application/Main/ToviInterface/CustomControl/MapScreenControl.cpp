@@ -823,8 +823,9 @@ void MapScreenControl::SetPlayerPosition(float x, float z) {
 
 // --- drawing ---
 
-MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
-  MapDrawList list;
+const MapDrawList& MapScreenControl::RecordDrawing(const Tovi::Size& size) {
+  MapDrawList& list = drawList_;
+  list.clear();
   if (!loaded_) return list;
   if (!(size == lastRenderSize_)) {
     viewSize_ = size;
@@ -1032,6 +1033,7 @@ void MapScreenControl::AttachMarker(Tovi::FrameworkElement& element, bool oldSty
 
 void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, const SourceScan& scan,
                                     const std::string& argument, float drawOrder, bool oldStyle) {
+  ++dataPasses_;
   list.BeginPass();
   list.Update(
       scan.nodes, argument, [&scan](DOM_Node*, std::size_t index) { return scan.keys[index]; },
@@ -1082,6 +1084,7 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, const SourceScan
 }
 
 void MapScreenControl::EmptyDataPass(ReuseList<DOM_Node*>& list, bool clearIdle) {
+  ++dataPasses_;
   list.BeginPass();
   list.Update({}, std::string());
   if (clearIdle) list.ForEachIdle([](Tovi::FrameworkElement& element) { element.SetDataContext(nullptr); });
@@ -1201,15 +1204,115 @@ void MapScreenControl::UpdateActorMarkers() {
   MarkArrange(kArrangeActorMarkers);
 }
 
-void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, const MapViewState& view) {
-  const bool masked = ints_[kMaskImageId] != -1;
-  const MarkerViewTest outside(view);
-  for (auto& [key, slot] : list.GetSlots()) {
+void MapScreenControl::IndexEntries(ReuseList<DOM_Node*>& list, PlacementIndex& index) const {
+  auto& slots = list.GetSlots();
+  index.passCount = dataPasses_;
+  index.slots = slots.data();
+  index.slotCount = slots.size();
+  const std::size_t room = slots.size();
+  index.entries.resize(room);
+  index.elements.resize(room);
+  index.x.resize(room);
+  index.z.resize(room);
+  index.unshown.resize(room);
+  index.placed.resize(room);
+  std::size_t count = 0;
+  for (auto& [key, slot] : slots) {
     MarkerEntry& entry = slot.entry;
     if (entry.element == nullptr) continue;
-    if (!entry.used || !entry.shown || outside.IsOutside(entry.x, entry.z)) {
-      // Most markers are off the view and were hidden by the last placement
-      // already: nothing to compute or write for them.
+    index.entries[count] = &entry;
+    index.elements[count] = entry.element;
+    index.x[count] = entry.x;
+    index.z[count] = entry.z;
+    index.unshown[count] = static_cast<std::uint8_t>(!entry.used || !entry.shown);
+    index.placed[count] = static_cast<std::uint8_t>(entry.placed);
+    ++count;
+  }
+  index.unshown.resize(count);
+  index.placed.resize(count);
+  index.entries.resize(count);
+  index.elements.resize(count);
+  index.x.resize(count);
+  index.z.resize(count);
+  index.quick.resize(count);
+  // A pass over the same nodes mostly keeps the positions: the last order
+  // stays when it still sorts them.
+  const float* x = index.x.data();
+  bool sorted = index.byX.size() + index.unsortedX.size() == count;
+  index.sortedX.resize(index.byX.size());
+  float previous = -std::numeric_limits<float>::infinity();
+  for (std::size_t k = 0; sorted && k < index.byX.size(); ++k) {
+    const float here = x[index.byX[k]];
+    sorted = previous <= here;  // false for a NaN as well
+    index.sortedX[k] = here;
+    previous = here;
+  }
+  for (std::size_t k = 0; sorted && k < index.unsortedX.size(); ++k)
+    sorted = std::isnan(x[index.unsortedX[k]]);
+  if (!sorted) {
+    std::vector<std::pair<float, std::uint32_t>> order;
+    order.reserve(count);
+    index.unsortedX.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (std::isnan(x[i])) {
+        index.unsortedX.push_back(static_cast<std::uint32_t>(i));
+      } else {
+        order.emplace_back(x[i], static_cast<std::uint32_t>(i));
+      }
+    }
+    std::sort(order.begin(), order.end());
+    index.byX.resize(order.size());
+    index.sortedX.resize(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      index.byX[k] = order[k].second;
+      index.sortedX[k] = order[k].first;
+    }
+  }
+}
+
+void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, PlacementIndex& index,
+                                    const MapViewState& view) {
+  if (index.passCount != dataPasses_ || index.slots != list.GetSlots().data() ||
+      index.slotCount != list.GetSlots().size()) {
+    IndexEntries(list, index);
+  }
+  const bool masked = ints_[kMaskImageId] != -1;
+  const std::size_t count = index.entries.size();
+  // Local copies: the writes below cannot move them, so the walk keeps them
+  // in registers.
+  MarkerEntry* const* const entries = index.entries.data();
+  Tovi::FrameworkElement* const* const elements = index.elements.data();
+  const std::uint8_t* const unshown = index.unshown.data();
+  std::uint8_t* const placed = index.placed.data();
+  std::uint8_t* const quick = index.quick.data();
+  const MarkerViewTest test(view);
+  std::size_t first = 0;
+  std::size_t last = 0;
+  if (FindWithinWidth(test, index.sortedX.data(), index.sortedX.size(), first, last)) {
+    // Only the markers within the view's width need the whole test; the
+    // others are beyond it.
+    std::copy(placed, placed + count, quick);
+    const auto mark = [&](std::uint32_t i) {
+      quick[i] = static_cast<std::uint8_t>(
+          (static_cast<std::uint8_t>(test.IsOutside(index.x[i], index.z[i])) | unshown[i]) & placed[i]);
+    };
+    for (std::size_t k = first; k < last; ++k) mark(index.byX[k]);
+    for (const std::uint32_t i : index.unsortedX) mark(i);
+  } else {
+    TestOutside(test, index.x.data(), index.z.data(), count, quick);
+    for (std::size_t i = 0; i < count; ++i) {
+      quick[i] = static_cast<std::uint8_t>((quick[i] | unshown[i]) & placed[i]);
+    }
+  }
+  // Hidden and placed before, and beyond the view or not to be shown: the
+  // element's visibility is all to look at.
+  for (std::size_t i = 0; i < count; ++i) {
+    // Most markers are off the view and were hidden by the last placement
+    // already: nothing to compute or write for them.
+    if (quick[i] != 0 && elements[i]->GetVisibility() == Tovi::Visibility::Hidden) continue;
+    MarkerEntry& entry = *entries[i];
+    placed[i] = 1;
+    if (unshown[i] != 0 || test.IsOutside(entry.x, entry.z)) {
       if (!(entry.placed && entry.element->GetVisibility() == Tovi::Visibility::Hidden)) {
         ApplyMarkerPlacement(entry, MarkerPlacement{});
       }
@@ -1268,15 +1371,15 @@ void MapScreenControl::ArrangeMarkers(const Tovi::Size& size) {
   }
   if ((arrange_ & kArrangeGlMarkers) != 0) {
     arrange_ &= ~static_cast<std::uint32_t>(kArrangeGlMarkers);
-    PlaceEntries(glMarkers_, view);
+    PlaceEntries(glMarkers_, glIndex_, view);
   }
   if ((arrange_ & kArrangeSsdMarkers) != 0) {
     arrange_ &= ~static_cast<std::uint32_t>(kArrangeSsdMarkers);
-    PlaceEntries(ssdMarkers_, view);
+    PlaceEntries(ssdMarkers_, ssdIndex_, view);
   }
   if ((arrange_ & kArrangeMapMarkers) != 0) {
     arrange_ &= ~static_cast<std::uint32_t>(kArrangeMapMarkers);
-    PlaceEntries(mapMarkers_, view);
+    PlaceEntries(mapMarkers_, mapIndex_, view);
   }
   if ((arrange_ & kArrangeArrows) != 0) {
     arrange_ &= ~static_cast<std::uint32_t>(kArrangeArrows);
