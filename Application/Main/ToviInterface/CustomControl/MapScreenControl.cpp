@@ -824,33 +824,32 @@ void MapScreenControl::SetPlayerPosition(float x, float z) {
 // --- drawing ---
 
 const MapDrawList& MapScreenControl::RecordDrawing(const Tovi::Size& size) {
+  using Kind = MapDrawCommand::Kind;
   MapDrawList& list = drawList_;
-  list.clear();
-  if (!loaded_) return list;
+  if (!loaded_) {
+    list.clear();
+    return list;
+  }
   if (!(size == lastRenderSize_)) {
     viewSize_ = size;
     UpdateView();
     lastRenderSize_ = size;
   }
+  // Over the last render's commands: every field of a command's kind is
+  // written below, whatever it held.
+  MapDrawListWriter writer(list);
   const float w = size.width;
   const float h = size.height;
-  MapDrawCommand clip;
-  clip.kind = MapDrawCommand::Kind::kPushClip;
-  clip.rect = {0.0F, 0.0F, w, h};
-  list.push_back(clip);
-  MapDrawCommand centre;
-  centre.kind = MapDrawCommand::Kind::kPushTranslate;
+  writer.Add(Kind::kPushClip).rect = {0.0F, 0.0F, w, h};
+  MapDrawCommand& centre = writer.Add(Kind::kPushTranslate);
   centre.x = w / 2.0F;
   centre.y = h / 2.0F;
-  list.push_back(centre);
   const MapViewState view = GetViewState(size);
   const Tovi::Point viewCentre = ViewCentre(view, fixedView_);
-  MapDrawCommand mapTransform;
-  mapTransform.kind = MapDrawCommand::Kind::kPushMapTransform;
+  MapDrawCommand& mapTransform = writer.Add(Kind::kPushMapTransform);
   mapTransform.scale = zoom_;
   mapTransform.x = viewCentre.x;
   mapTransform.y = viewCentre.y;
-  list.push_back(mapTransform);
   const bool masked = mask_.GetImageNumber() != Tovi::Media::TalmereImageSource::kNone;
   std::size_t tiles = 0;
   for (const std::unique_ptr<MapPiece>& piece : pieces_) tiles += piece->GetTiles().size();
@@ -858,20 +857,18 @@ const MapDrawList& MapScreenControl::RecordDrawing(const Tovi::Size& size) {
   list.reserve(3 * tiles + kFixedDrawCommands);
   const float s = std::min(w, h);
   const float k = s > 0.0F ? (h <= w ? floats_[kMaskImageHeight] : floats_[kMaskImageWidth]) / s : 0.0F;
+  const Tovi::RectTemplate<float> whole{0.0F, 0.0F, kTileSize, kTileSize};
   for (const std::unique_ptr<MapPiece>& piece : pieces_) {
     for (const auto& [key, tile] : piece->GetTiles()) {
       const Tovi::RectTemplate<float>& rect = tile->GetRect();
-      // Made in place: a command is large, and a tile has three.
-      MapDrawCommand& push = list.emplace_back();
-      push.kind = MapDrawCommand::Kind::kPushTranslate;
+      MapDrawCommand& push = writer.Add(Kind::kPushTranslate);
       push.x = rect.x;
       push.y = rect.y;
-      MapDrawCommand& image = list.emplace_back();
-      image.kind = masked ? MapDrawCommand::Kind::kMaskedImage : MapDrawCommand::Kind::kImage;
+      MapDrawCommand& image = writer.Add(masked ? Kind::kMaskedImage : Kind::kImage);
       image.imageId = tile->GetImageId();
       image.image = &tile->GetImage();
-      image.destination = {0.0F, 0.0F, kTileSize, kTileSize};
-      image.source = {0.0F, 0.0F, kTileSize, kTileSize};
+      image.destination = whole;
+      image.source = whole;
       if (masked) {
         image.maskId = mask_.GetImageNumber();
         image.mask = &mask_;
@@ -880,45 +877,39 @@ const MapDrawList& MapScreenControl::RecordDrawing(const Tovi::Size& size) {
                             kTileSize * zoom_ * k};
         image.colour = kOpaqueWhite;
       }
-      list.emplace_back();
+      writer.Add(Kind::kPop);
     }
   }
-  list.push_back(MapDrawCommand{});
+  writer.Add(Kind::kPop);
   if (ints_[kIsDisplayGrid] != 0) {
     const RulerGrid grid = BuildRulerGrid(view);
     // The grid is drawn from the control's top-left corner, under the centre
     // translation.
     for (const GridLine& line : grid.lines) {
-      MapDrawCommand image;
-      image.kind = MapDrawCommand::Kind::kImage;
+      MapDrawCommand& image = writer.Add(Kind::kImage);
       image.imageId = gridAtlas_.GetImageNumber();
       image.image = &gridAtlas_;
       image.destination = {line.destination.x - w / 2.0F, line.destination.y - h / 2.0F,
                            line.destination.width, line.destination.height};
       image.source = line.source;
-      list.push_back(image);
     }
     for (const GridLabel& label : grid.columnLabels) {
-      MapDrawCommand text;
-      text.kind = MapDrawCommand::Kind::kText;
+      MapDrawCommand& text = writer.Add(Kind::kText);
       text.text = label.text;
       text.x = label.centre - w / 2.0F;
       text.y = 2.0F - h / 2.0F;
       text.scale = kGridTextSize;
       text.colour = kGridTextColour;
       text.edge = kGridEdgeColour;
-      list.push_back(text);
     }
     for (const GridLabel& label : grid.rowLabels) {
-      MapDrawCommand text;
-      text.kind = MapDrawCommand::Kind::kText;
+      MapDrawCommand& text = writer.Add(Kind::kText);
       text.text = label.text;
       text.x = 10.0F - w / 2.0F;
       text.y = label.centre - h / 2.0F;
       text.scale = kGridTextSize;
       text.colour = kGridTextColour;
       text.edge = kGridEdgeColour;
-      list.push_back(text);
     }
   }
   if (glArea_.GetImageNumber() != Tovi::Media::TalmereImageSource::kNone) {
@@ -927,26 +918,27 @@ const MapDrawList& MapScreenControl::RecordDrawing(const Tovi::Size& size) {
       for (const auto& [key, slot] : markers->GetSlots()) {
         const MarkerEntry& entry = slot.entry;
         if (!entry.used || !entry.shown || !entry.flag || !(entry.radius > 0.0F)) continue;
-        MapDrawCommand push;
-        push.kind = MapDrawCommand::Kind::kPushTranslate;
+        MapDrawCommand& push = writer.Add(Kind::kPushTranslate);
         push.x = (entry.x - scrollX_) * zoom_ * pixelsPerUnit_;
         push.y = (entry.z - scrollY_) * zoom_ * pixelsPerUnit_;
-        list.push_back(push);
         const float f = entry.radius * 2.0F / floats_[kPrivateAreaImageMeter] * zoom_ * pixelsPerUnit_;
-        MapDrawCommand image;
-        image.kind = MapDrawCommand::Kind::kImage;
+        MapDrawCommand& image = writer.Add(Kind::kImage);
         image.imageId = glArea_.GetImageNumber();
         image.image = &glArea_;
         image.source = {0.0F, 0.0F, f0, f0};
         image.destination = {-f0 * f / 2.0F, -f0 * f / 2.0F, f0 * f, f0 * f};
-        list.push_back(image);
-        list.push_back(MapDrawCommand{});
+        writer.Add(Kind::kPop);
       }
     }
   }
-  list.push_back(MapDrawCommand{});
-  list.push_back(MapDrawCommand{});
+  writer.Add(Kind::kPop);
+  writer.Add(Kind::kPop);
+  writer.Finish();
   return list;
+}
+
+void MapScreenControl::ReleaseDrawList() {
+  MapDrawList().swap(drawList_);
 }
 
 void MapScreenControl::OnRender(Tovi::DrawingContext& context) {

@@ -152,6 +152,8 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   // control's own and holds until the next recording (its room is kept from
   // render to render).
   const MapDrawList& RecordDrawing(const Tovi::Size& renderSize);
+  // Lets the kept list and its room go; the next recording starts anew.
+  void ReleaseDrawList();
 
   // --- markers ---
   void UpdateSsdMarkers();

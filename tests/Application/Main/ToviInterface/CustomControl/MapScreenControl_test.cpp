@@ -448,6 +448,74 @@ TEST_F(MapScreenControlTest, PansAndZoomsPlaceEveryMarkerAsPlacingEachEntryOnIts
   }
 }
 
+TEST_F(MapScreenControlTest, ARecordingOverTheLastListGivesTheListAFreshRecordingGives) {
+  MapScreenControl control(context_);
+  control.OnInitialized();
+  Load(control, 5, 2, 1);
+  ASSERT_TRUE(control.IsLoaded());
+  const Tovi::Size size{kWidth, kHeight};
+  MarkerDocument types;
+  control.SetDataSource(MapScreenControl::kTypeDataSource, types.Root());
+  MarkerDocument markers;
+  // Two markers with an area (a radius), one without.
+  markers.Add({{"X", "520"}, {"Z", "250"}, {"Layout", "2"}, {"Radius", "6"}});
+  markers.Add({{"X", "400"}, {"Z", "300"}, {"Layout", "2"}, {"Radius", "12"}});
+  markers.Add({{"X", "610"}, {"Z", "200"}, {"Layout", "2"}});
+  control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
+  control.OnTick(0);
+  // Each step changes what is drawn: the view (and so the tiles), the grid,
+  // the mask and the area images, so commands change kind, count and values.
+  const struct {
+    const char* name;
+    float scrollX;
+    float scrollY;
+    float zoom;
+    std::int32_t grid;
+    std::int32_t mask;
+    std::int32_t area;
+  } steps[] = {
+      {"grid", 512, 256, 1, 1, -1, -1},
+      {"no grid, panned", 600, 256, 1, 0, -1, -1},
+      {"zoomed out: more tiles", 600, 256, 0.5F, 0, -1, -1},
+      {"masked", 600, 256, 0.5F, 0, 77, -1},
+      {"masked with the grid, panned", 300, 200, 1, 1, 77, -1},
+      {"zoomed in: fewer tiles, no mask", 300, 200, 2, 0, -1, -1},
+      {"area images", 512, 256, 1, 0, -1, 88},
+      {"area images, masked, with the grid", 480, 260, 1.5F, 1, 77, 88},
+      {"grid again, no areas", 512, 256, 1, 1, -1, -1},
+  };
+  control.RecordDrawing(size);
+  for (const auto& step : steps) {
+    control.SetInt(MapScreenControl::kIsDisplayGrid, step.grid);
+    control.SetInt(MapScreenControl::kMaskImageId, step.mask);
+    control.SetInt(MapScreenControl::kGlAreaImageId, step.area);
+    control.SetCurrentZoom(step.zoom);
+    control.SetScrollPosition(step.scrollX, step.scrollY);
+    control.UpdatePendingMarkers();
+    control.UpdateView();
+    const MapDrawList over = control.RecordDrawing(size);
+    control.ReleaseDrawList();
+    const MapDrawList fresh = control.RecordDrawing(size);
+    EXPECT_EQ(over, fresh) << step.name;
+    ASSERT_EQ(over.size(), fresh.size()) << step.name;
+    for (std::size_t i = 0; i < over.size(); ++i) {
+      EXPECT_EQ(over[i].image, fresh[i].image) << step.name << ", command " << i;
+      EXPECT_EQ(over[i].mask, fresh[i].mask) << step.name << ", command " << i;
+    }
+    const bool anyText = std::any_of(fresh.begin(), fresh.end(), [](const MapDrawCommand& c) {
+      return c.kind == MapDrawCommand::Kind::kText;
+    });
+    const bool anyMasked = std::any_of(fresh.begin(), fresh.end(), [](const MapDrawCommand& c) {
+      return c.kind == MapDrawCommand::Kind::kMaskedImage;
+    });
+    const bool anyArea =
+        std::any_of(fresh.begin(), fresh.end(), [](const MapDrawCommand& c) { return c.imageId == 88; });
+    EXPECT_EQ(anyText, step.grid != 0) << step.name;
+    EXPECT_EQ(anyMasked, step.mask != -1) << step.name;
+    EXPECT_EQ(anyArea, step.area != -1) << step.name;
+  }
+}
+
 TEST_F(MapScreenControlTest, MarkerTemplatesAreResourceKeysNeverMarkup) {
   MapScreenControl control(context_);
   Load(control, 5, 2, 1);
