@@ -1201,13 +1201,7 @@ void MapScreenControl::IndexEntries(ReuseList<DOM_Node*>& list, PlacementIndex& 
   index.passCount = dataPasses_;
   index.slots = slots.data();
   index.slotCount = slots.size();
-  const std::size_t room = slots.size();
-  index.entries.resize(room);
-  index.elements.resize(room);
-  index.x.resize(room);
-  index.z.resize(room);
-  index.unshown.resize(room);
-  index.placed.resize(room);
+  index.Resize(slots.size());
   std::size_t count = 0;
   for (auto& [key, slot] : slots) {
     MarkerEntry& entry = slot.entry;
@@ -1220,13 +1214,7 @@ void MapScreenControl::IndexEntries(ReuseList<DOM_Node*>& list, PlacementIndex& 
     index.placed[count] = static_cast<std::uint8_t>(entry.placed);
     ++count;
   }
-  index.unshown.resize(count);
-  index.placed.resize(count);
-  index.entries.resize(count);
-  index.elements.resize(count);
-  index.x.resize(count);
-  index.z.resize(count);
-  index.quick.resize(count);
+  index.Resize(count);
   // A pass over the same nodes mostly keeps the positions: the last order
   // stays when it still sorts them.
   const float* x = index.x.data();

@@ -255,6 +255,16 @@ class MapScreenControl final : public Tovi::FrameworkElement {
     // Scratch of a placement: whether only the element's visibility needs a
     // look (hidden before and still beyond the view, or not to be shown).
     std::vector<std::uint8_t> quick;
+    // Every per-entry column to `count` entries.
+    void Resize(std::size_t count) {
+      entries.resize(count);
+      elements.resize(count);
+      x.resize(count);
+      z.resize(count);
+      unshown.resize(count);
+      placed.resize(count);
+      quick.resize(count);
+    }
   };
   void IndexEntries(ReuseList<Component::Xml::DOM_Node*>& list, PlacementIndex& index) const;
   void PlaceEntries(ReuseList<Component::Xml::DOM_Node*>& list, PlacementIndex& index,
