@@ -1,10 +1,12 @@
 #include "Application/Main/ToviInterface/CustomControl/MapScreenControl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 #include <typeinfo>
@@ -30,6 +32,7 @@
 #include "Component/source/Tovi/Input/CommandEventViews.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ValueText.h"
 #include "Component/source/Tovi/XmlData/XmlNodes.h"
 #include "Component/source/Xml/DOM_Node.h"
@@ -1285,21 +1288,67 @@ void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, PlacementIndex& 
     }
   }
   // Hidden and placed before, and beyond the view or not to be shown: the
-  // element's visibility is all to look at.
-  for (std::size_t i = 0; i < count; ++i) {
-    // Most markers are off the view and were hidden by the last placement
-    // already: nothing to compute or write for them.
-    if (quick[i] != 0 && elements[i]->GetVisibility() == Tovi::Visibility::Hidden) continue;
+  // element's visibility is all to look at. While no element's visibility
+  // changed on the thread but by the walks' own writes, an element a walk
+  // saw or left hidden is hidden still, and is not looked at either.
+  const Tovi::ThreadContext* thread = Tovi::ThreadContext::Get();
+  const std::uint64_t start = thread != nullptr ? thread->GetVisibilityChanges() : 0;
+  if (thread == nullptr || start != visibilityChangesSeen_) ++visibilityEpoch_;
+  std::uint8_t* const hidden = index.hidden.data();
+  if (index.hiddenEpoch != visibilityEpoch_) {
+    std::fill(hidden, hidden + count, std::uint8_t{0});
+    index.hiddenEpoch = visibilityEpoch_;
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    quick[i] = static_cast<std::uint8_t>(quick[i] + (quick[i] & hidden[i]));
+  std::uint64_t own = 0;
+  const auto apply = [&own, elements](std::size_t i, MarkerEntry& entry, const MarkerPlacement& placement) {
+    const Tovi::Visibility before = elements[i]->GetVisibility();
+    ApplyMarkerPlacement(entry, placement);
+    const Tovi::Visibility after = elements[i]->GetVisibility();
+    own += before != after ? 1 : 0;
+    return after == Tovi::Visibility::Hidden;
+  };
+  const auto visit = [&](std::size_t i) {
+    // 1: hidden if its element says so. Most markers are off the view and
+    // were hidden by the last placement already: nothing to compute or
+    // write for them.
+    if (quick[i] == 1 && elements[i]->GetVisibility() == Tovi::Visibility::Hidden) {
+      hidden[i] = 1;
+      return;
+    }
     MarkerEntry& entry = *entries[i];
     placed[i] = 1;
     if (unshown[i] != 0 || test.IsOutside(entry.x, entry.z)) {
       if (!(entry.placed && entry.element->GetVisibility() == Tovi::Visibility::Hidden)) {
-        ApplyMarkerPlacement(entry, MarkerPlacement{});
+        hidden[i] = static_cast<std::uint8_t>(apply(i, entry, MarkerPlacement{}));
+      } else {
+        hidden[i] = 1;
       }
-      continue;
+      return;
     }
-    ApplyMarkerPlacement(entry, PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height));
+    hidden[i] = static_cast<std::uint8_t>(
+        apply(i, entry, PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height)));
+  };
+  // Eight entries at a time: those known hidden (2) are passed over without
+  // a look, the others visited in slot order.
+  static_assert(std::endian::native == std::endian::little, "entry bytes are read as one word");
+  constexpr std::uint64_t kAllKnownHidden = 0x0202020202020202ULL;
+  for (std::size_t base = 0; base < count; base += 8) {
+    // The column is padded with known-hidden bytes to whole words.
+    std::uint64_t word = 0;
+    std::memcpy(&word, quick + base, sizeof(word));
+    for (std::uint64_t todo = word ^ kAllKnownHidden; todo != 0;) {
+      const int bit = std::countr_zero(todo) & ~7;
+      todo &= ~(std::uint64_t{0xFF} << bit);
+      visit(base + static_cast<std::size_t>(bit / 8));
+    }
   }
+  const std::uint64_t end = thread != nullptr ? thread->GetVisibilityChanges() : 0;
+  // A change the walk's writes do not account for (a handler's, say) may
+  // have shown a marker already passed.
+  if (thread == nullptr || end != start + own) ++visibilityEpoch_;
+  visibilityChangesSeen_ = end;
 }
 
 void MapScreenControl::PlaceArrows(ReuseList<DOM_Node*>& list, const MapViewState& view) {

@@ -255,6 +255,10 @@ class MapScreenControl final : public Tovi::FrameworkElement {
     // Scratch of a placement: whether only the element's visibility needs a
     // look (hidden before and still beyond the view, or not to be shown).
     std::vector<std::uint8_t> quick;
+    // 1 where the last walk saw or left the element hidden, valid while the
+    // control's visibility epoch is `hiddenEpoch`.
+    std::vector<std::uint8_t> hidden;
+    std::uint64_t hiddenEpoch = 0;
     // Every per-entry column to `count` entries.
     void Resize(std::size_t count) {
       entries.resize(count);
@@ -263,7 +267,9 @@ class MapScreenControl final : public Tovi::FrameworkElement {
       z.resize(count);
       unshown.resize(count);
       placed.resize(count);
-      quick.resize(count);
+      // Padded to whole words of entries known hidden (see PlaceEntries).
+      quick.assign((count + 7) / 8 * 8, 2);
+      hidden.assign(count, 0);
     }
   };
   void IndexEntries(ReuseList<Component::Xml::DOM_Node*>& list, PlacementIndex& index) const;
@@ -290,6 +296,11 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   PlacementIndex mapIndex_;
   // Data passes so far: an index made before the latest pass is stale.
   std::uint64_t dataPasses_ = 1;
+  // The thread's visibility change count after the last walk, and an epoch
+  // that moves on whenever a change other than the walks' own writes was
+  // seen: hidden flags of an older epoch say nothing.
+  std::uint64_t visibilityChangesSeen_ = 0;
+  std::uint64_t visibilityEpoch_ = 1;
   std::unordered_map<const Component::Xml::DOM_Node*, std::uint64_t> nodeSerials_;
   std::uint64_t nextSerial_ = 1;
   std::vector<std::unique_ptr<Tovi::FrameworkElement>> ownedMarkers_;

@@ -385,18 +385,25 @@ TEST_F(MapScreenControlTest, PansAndZoomsPlaceEveryMarkerAsPlacingEachEntryOnIts
   control.OnTick(0);
   // A change made to a marker's element from outside between two frames;
   // the next placement must set the element right again.
-  enum class Outside { kNone, kShowHidden, kHideShown, kMoveShown };
+  enum class Outside { kNone, kShowHidden, kShowHiddenByText, kHideShown, kMoveShown };
   const struct {
     float scrollX;
     float scrollY;
     float zoom;
     Outside outside;
   } steps[] = {
-      {512, 256, 1, Outside::kNone},      {512, 256, 1, Outside::kShowHidden},
-      {520, 250, 1, Outside::kMoveShown}, {600, 256, 2, Outside::kHideShown},
-      {600, 256, 2, Outside::kNone},      {300, 200, 0.5F, Outside::kShowHidden},
-      {300, 200, 0.25F, Outside::kNone},  {800, 300, 4, Outside::kMoveShown},
-      {160, 256, 1, Outside::kHideShown}, {512, 256, 1, Outside::kNone},
+      {512, 256, 1, Outside::kNone},
+      {512, 256, 1, Outside::kShowHidden},
+      {520, 250, 1, Outside::kMoveShown},
+      {600, 256, 2, Outside::kHideShown},
+      {600, 256, 2, Outside::kNone},
+      {300, 200, 0.5F, Outside::kShowHidden},
+      {300, 200, 0.25F, Outside::kShowHiddenByText},
+      {800, 300, 4, Outside::kMoveShown},
+      {160, 256, 1, Outside::kHideShown},
+      {512, 256, 1, Outside::kShowHiddenByText},
+      {512, 256, 1, Outside::kNone},
+      {530, 256, 1, Outside::kNone},
   };
   int number = 0;
   for (const auto& step : steps) {
@@ -434,6 +441,10 @@ TEST_F(MapScreenControlTest, PansAndZoomsPlaceEveryMarkerAsPlacingEachEntryOnIts
       case Outside::kShowHidden:
         ASSERT_NE(hidden, nullptr);
         hidden->SetVisibility(Tovi::Visibility::Visible);
+        break;
+      case Outside::kShowHiddenByText:
+        ASSERT_NE(hidden, nullptr);
+        hidden->SetValueFromString("Visibility", Utf8String("Visible"), Tovi::Local);
         break;
       case Outside::kHideShown:
         ASSERT_NE(shown, nullptr);
