@@ -1204,12 +1204,17 @@ void MapScreenControl::IndexEntries(ReuseList<DOM_Node*>& list, PlacementIndex& 
   index.passCount = dataPasses_;
   index.slots = slots.data();
   index.slotCount = slots.size();
+  const std::size_t before = index.elements.size();
   index.Resize(slots.size());
   std::size_t count = 0;
+  // A data pass writes no visibility: when every place keeps its element,
+  // what the last walk knew of them holds.
+  bool sameElements = true;
   for (auto& [key, slot] : slots) {
     MarkerEntry& entry = slot.entry;
     if (entry.element == nullptr) continue;
     index.entries[count] = &entry;
+    sameElements = sameElements && count < before && index.elements[count] == entry.element;
     index.elements[count] = entry.element;
     index.x[count] = entry.x;
     index.z[count] = entry.z;
@@ -1217,7 +1222,9 @@ void MapScreenControl::IndexEntries(ReuseList<DOM_Node*>& list, PlacementIndex& 
     index.placed[count] = static_cast<std::uint8_t>(entry.placed);
     ++count;
   }
+  sameElements = sameElements && count == before;
   index.Resize(count);
+  if (!sameElements) index.hidden.assign(count, 0);
   // A pass over the same nodes mostly keeps the positions: the last order
   // stays when it still sorts them.
   const float* x = index.x.data();

@@ -256,7 +256,8 @@ class MapScreenControl final : public Tovi::FrameworkElement {
     // look (hidden before and still beyond the view, or not to be shown).
     std::vector<std::uint8_t> quick;
     // 1 where the last walk saw or left the element hidden, valid while the
-    // control's visibility epoch is `hiddenEpoch`.
+    // control's visibility epoch is `hiddenEpoch` (kept when a data pass
+    // leaves every entry its element).
     std::vector<std::uint8_t> hidden;
     std::uint64_t hiddenEpoch = 0;
     // Every per-entry column to `count` entries.
@@ -269,7 +270,7 @@ class MapScreenControl final : public Tovi::FrameworkElement {
       placed.resize(count);
       // Padded to whole words of entries known hidden (see PlaceEntries).
       quick.assign((count + 7) / 8 * 8, 2);
-      hidden.assign(count, 0);
+      hidden.resize(count);
     }
   };
   void IndexEntries(ReuseList<Component::Xml::DOM_Node*>& list, PlacementIndex& index) const;

@@ -385,7 +385,16 @@ TEST_F(MapScreenControlTest, PansAndZoomsPlaceEveryMarkerAsPlacingEachEntryOnIts
   control.OnTick(0);
   // A change made to a marker's element from outside between two frames;
   // the next placement must set the element right again.
-  enum class Outside { kNone, kShowHidden, kShowHiddenByText, kHideShown, kMoveShown };
+  // A data pass over the same nodes keeps every entry its element.
+  enum class Outside {
+    kNone,
+    kShowHidden,
+    kShowHiddenByText,
+    kHideShown,
+    kMoveShown,
+    kPass,
+    kPassAndShowHidden
+  };
   const struct {
     float scrollX;
     float scrollY;
@@ -403,7 +412,10 @@ TEST_F(MapScreenControlTest, PansAndZoomsPlaceEveryMarkerAsPlacingEachEntryOnIts
       {160, 256, 1, Outside::kHideShown},
       {512, 256, 1, Outside::kShowHiddenByText},
       {512, 256, 1, Outside::kNone},
-      {530, 256, 1, Outside::kNone},
+      {530, 256, 1, Outside::kPass},
+      {540, 256, 1, Outside::kNone},
+      {550, 256, 1, Outside::kPassAndShowHidden},
+      {550, 256, 1, Outside::kNone},
   };
   int number = 0;
   for (const auto& step : steps) {
@@ -439,6 +451,14 @@ TEST_F(MapScreenControlTest, PansAndZoomsPlaceEveryMarkerAsPlacingEachEntryOnIts
       case Outside::kNone:
         break;
       case Outside::kShowHidden:
+        ASSERT_NE(hidden, nullptr);
+        hidden->SetVisibility(Tovi::Visibility::Visible);
+        break;
+      case Outside::kPass:
+        control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
+        break;
+      case Outside::kPassAndShowHidden:
+        control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
         ASSERT_NE(hidden, nullptr);
         hidden->SetVisibility(Tovi::Visibility::Visible);
         break;
