@@ -82,7 +82,8 @@ bool ExecutionClientSideBlockEvent::ResolveRelations(Component::Lua::GameEngine:
 }
 
 bool ExecutionClientSideBlockEvent::Start(const EventContext& context, PlayerManager& manager, EventPlayer&) {
-  if (!ResolveRelations(context.engine)) return false;
+  // Only an event that waited in the queue keeps relations.
+  if (!relations_.empty() && !ResolveRelations(context.engine)) return false;
   Begin(context);
   thread_ = manager.GetThread(kClientBlockThread);
   if (!GetDefinition().Run(context, thread_, arguments_, &manager)) {
