@@ -10,6 +10,7 @@
 #include "Application/Lua/Script/Common/VariantLists.h"
 #include "Component/source/Lua/LuaControl.h"
 #include "Component/source/Lua/ParameterType.h"
+#include "Component/source/Lua/SameBytes.h"
 
 namespace Application::Lua::Script::Client::Event {
 
@@ -253,7 +254,11 @@ const Variant& Base::NameValue() const {
 }
 
 const Variant& Base::NameValue(std::uint32_t& generation) const {
-  if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String || !nameText_.Equals(name)) {
+  // Event names are short: compared in place, without a call.
+  const std::uint32_t bytes = name.GetByteLength();
+  if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String ||
+      nameText_.GetByteLength() != bytes ||
+      !Component::Lua::GameEngine::SameBytes(nameText_.GetBuffer(), name.GetBuffer(), bytes)) {
     nameValue_ = Variant::String(name);
     nameText_ = name;
     ++nameGeneration_;
