@@ -121,18 +121,22 @@ void CallNameHook(const EventContext& context, const Utf8String& name, const Bas
   });
 }
 
-// Marks the list in use for one call; the values beyond the ones that stay
-// go with the call, as a lent list's do.
+// Marks the list in use for one call. A start's list may carry a
+// command's values beyond the ones that stay: they go with the call, as a
+// lent list's do (a hook's list never grows).
+template <bool kTrims>
 class KeptUse {
  public:
   explicit KeptUse(KeptValueList& kept) : kept_(kept) { kept_.busy = true; }
   ~KeptUse() {
-    Component::Lua::GameEngine::ValueVector& arguments = kept_.values.arguments;
-    if (arguments.size() > kept_.fixed) {
-      const auto fixed = static_cast<std::ptrdiff_t>(kept_.fixed);
-      arguments.erase(arguments.begin() + fixed, arguments.end());
-      kept_.values.argumentTypes.erase(kept_.values.argumentTypes.begin() + fixed,
-                                       kept_.values.argumentTypes.end());
+    if constexpr (kTrims) {
+      Component::Lua::GameEngine::ValueVector& arguments = kept_.values.arguments;
+      if (arguments.size() > kept_.fixed) {
+        const auto fixed = static_cast<std::ptrdiff_t>(kept_.fixed);
+        arguments.erase(arguments.begin() + fixed, arguments.end());
+        kept_.values.argumentTypes.erase(kept_.values.argumentTypes.begin() + fixed,
+                                         kept_.values.argumentTypes.end());
+      }
     }
     kept_.values.results.clear();
     kept_.busy = false;
@@ -230,7 +234,7 @@ bool Base::Run(const EventContext& context, Component::Lua::GameEngine::LuaThrea
                       listener);
     return true;
   }
-  KeptUse use(kept);
+  KeptUse<true> use(kept);
   std::uint32_t generation = 0;
   const Variant& name = NameValue(generation);
   FunctionKickValueList& values = kept.values;
@@ -240,7 +244,10 @@ bool Base::Run(const EventContext& context, Component::Lua::GameEngine::LuaThrea
     kept.function = &ThreadFunctionName(function);
   }
   if (!onPlayer) {
-    values.arguments.front() = Variant::Control(context.player);
+    Variant& player = values.arguments.front();
+    if (player.GetKind() != Component::Lua::GameEngine::VariantKind::Control ||
+        player.GetControl() != context.player)
+      player = Variant::Control(context.player);
   } else if (!arguments.empty()) {
     Common::AppendVariantsToKickList(arguments, 0, values);
   }
@@ -259,12 +266,16 @@ const Variant& Base::NameValue(std::uint32_t& generation) const {
   if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String ||
       nameText_.GetByteLength() != bytes ||
       !Component::Lua::GameEngine::SameBytes(nameText_.GetBuffer(), name.GetBuffer(), bytes)) {
-    nameValue_ = Variant::String(name);
-    nameText_ = name;
-    ++nameGeneration_;
+    RemakeNameValue();
   }
   generation = nameGeneration_;
   return nameValue_;
+}
+
+void Base::RemakeNameValue() const {
+  nameValue_ = Variant::String(name);
+  nameText_ = name;
+  ++nameGeneration_;
 }
 
 Base::Base(const Utf8String& eventName, bool blocking, std::uint8_t priority)
@@ -321,7 +332,7 @@ void Base::CallPreOrPostHook(const EventContext& context, const Utf8String& hook
     return;
   }
   if (context.player == nullptr || !context.engine.IsValid()) return;
-  KeptUse use(kept);
+  KeptUse<false> use(kept);
   // A hook the script leaves out costs the engine's kept miss alone: the
   // list is neither lent nor filled.
   Component::Lua::GameEngine::LuaGameEngine engine = context.engine;

@@ -92,6 +92,7 @@ class Base {
   [[gnu::noinline, gnu::cold]] static std::unique_ptr<KeptCalls> MakeKeptCalls();
   // The same value, with the count of times it was made (1 for the first).
   const Component::Lua::GameEngine::Variant& NameValue(std::uint32_t& generation) const;
+  [[gnu::noinline, gnu::cold]] void RemakeNameValue() const;
   // The pre hook (no flag) or the post hook (with the completed flag) of
   // the event's kind, through the kept lists unless one is in use.
   void CallPreOrPostHook(const EventContext& context, const Yorb::Misc::Utf8String& hook,

@@ -16,6 +16,7 @@
 #include "Application/Lua/Script/Client/Event/WaitingCheckers.h"
 #include "Application/Lua/Script/Common/EventRequestParameters.h"
 #include "Component/source/Lua/IndividualIndex.h"
+#include "Component/source/Lua/SameBytes.h"
 #include "Component/source/Lua/ThreadAccess.h"
 #include "Component/source/Lua/Variant.h"
 
@@ -55,7 +56,13 @@ class ExecutionEventBase {
   const Yorb::Misc::Utf8String& GetName() const { return definition_->name; }
   std::uint8_t GetKind() const { return definition_->GetKind(); }
   std::uint8_t GetPriority() const { return definition_->GetPriority(); }
-  bool HasName(const Yorb::Misc::Utf8String& name) const { return definition_->name == name; }
+  // Event names are short: compared in place, without a call.
+  bool HasName(const Yorb::Misc::Utf8String& name) const {
+    const Yorb::Misc::Utf8String& own = definition_->name;
+    const std::uint32_t bytes = name.GetByteLength();
+    return own.GetByteLength() == bytes &&
+           Component::Lua::GameEngine::SameBytes(own.GetBuffer(), name.GetBuffer(), bytes);
+  }
   bool IsKind(std::uint8_t kind) const { return definition_->IsKind(kind); }
   IndividualIndex GetOwner() const { return owner_; }
   bool IsBegun() const { return begun_; }
