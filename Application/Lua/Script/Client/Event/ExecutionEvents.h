@@ -7,6 +7,7 @@
 // events are ordered by the server and run its functions on thread 202;
 // non-blocking events run on one of the threads 204 to 211.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,6 +31,12 @@ class PlayerManager;
 // then resumes (answer 0) or ends the script thread (answer 1).
 class ClientOrderEventWaitingResumeChecker final : public LinkedResumeChecker {
  public:
+  // Every blocking event that asks the server makes one: the block of the
+  // last one deleted on a thread is kept for the next made there, so a
+  // round trip asks the heap for none.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* block, std::size_t bytes) noexcept;
+
   void Check(std::int32_t& status, Component::Lua::GameEngine::LuaGameEngine,
              Component::Lua::GameEngine::LuaThreadRef) override;
   void Settle(std::uint8_t result) {
