@@ -10,7 +10,6 @@
 #include "Application/Lua/Script/Common/VariantLists.h"
 #include "Component/source/Lua/LuaControl.h"
 #include "Component/source/Lua/ParameterType.h"
-#include "Component/source/Lua/SameBytes.h"
 
 namespace Application::Lua::Script::Client::Event {
 
@@ -258,18 +257,6 @@ bool Base::Run(const EventContext& context, Component::Lua::GameEngine::LuaThrea
 const Variant& Base::NameValue() const {
   std::uint32_t generation = 0;
   return NameValue(generation);
-}
-
-const Variant& Base::NameValue(std::uint32_t& generation) const {
-  // Event names are short: compared in place, without a call.
-  const std::uint32_t bytes = name.GetByteLength();
-  if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String ||
-      nameText_.GetByteLength() != bytes ||
-      !Component::Lua::GameEngine::SameBytes(nameText_.GetBuffer(), name.GetBuffer(), bytes)) {
-    RemakeNameValue();
-  }
-  generation = nameGeneration_;
-  return nameValue_;
 }
 
 void Base::RemakeNameValue() const {

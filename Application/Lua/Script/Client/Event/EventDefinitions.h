@@ -14,6 +14,7 @@
 #include "Application/Lua/Script/Client/Packet/ScriptPacketSender.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaGameEngine.h"
+#include "Component/source/Lua/SameBytes.h"
 #include "Component/source/Lua/ThreadAccess.h"
 #include "Component/source/Lua/Variant.h"
 #include "yorb/Misc/Utf8String.h"
@@ -91,7 +92,16 @@ class Base {
   KeptCalls& Kept() const;
   [[gnu::noinline, gnu::cold]] static std::unique_ptr<KeptCalls> MakeKeptCalls();
   // The same value, with the count of times it was made (1 for the first).
-  const Component::Lua::GameEngine::Variant& NameValue(std::uint32_t& generation) const;
+  const Component::Lua::GameEngine::Variant& NameValue(std::uint32_t& generation) const {
+    // Event names are short: compared in place, without a call.
+    const std::uint32_t bytes = name.GetByteLength();
+    if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String ||
+        nameText_.GetByteLength() != bytes ||
+        !Component::Lua::GameEngine::SameBytes(nameText_.GetBuffer(), name.GetBuffer(), bytes)) [[unlikely]]
+      RemakeNameValue();
+    generation = nameGeneration_;
+    return nameValue_;
+  }
   [[gnu::noinline, gnu::cold]] void RemakeNameValue() const;
   // The pre hook (no flag) or the post hook (with the completed flag) of
   // the event's kind, through the kept lists unless one is in use.
