@@ -25,10 +25,14 @@ void FunctionNameCache::Push(lua_State* L, const Yorb::Misc::Utf8String& name) {
   const char* text = name.GetBuffer();
   const std::uint32_t bytes = name.GetByteLength();
   Slot& slot = slots_[SlotOf(text, bytes)];
-  if (slot.ref > 0 && slot.text.size() == bytes && SameBytes(slot.text.data(), text, bytes)) {
+  if (slot.ref > 0 && slot.text.size() == bytes && SameBytes(slot.text.data(), text, bytes)) [[likely]] {
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot.ref);
     return;
   }
+  Hold(L, slot, text, bytes);
+}
+
+void FunctionNameCache::Hold(lua_State* L, Slot& slot, const char* text, std::uint32_t bytes) {
   lua_pushlstring(L, text, bytes);
   lua_pushvalue(L, -1);
   if (slot.ref > 0) luaL_unref(L, LUA_REGISTRYINDEX, slot.ref);
