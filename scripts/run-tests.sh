@@ -5,8 +5,9 @@
 # in that build (any undefined-behaviour finding fails its test); then
 # builds only the test programs of the modules with their own threads,
 # locks, task pools and queues (corvane_test(... CONCURRENT)) with
-# ThreadSanitizer and runs them; last runs clang-tidy's small check set on
-# the sources changed in the last hours' work (scripts/run-tidy.sh). The plain
+# ThreadSanitizer and runs clang-tidy's small check set on the sources changed
+# in the last hours' work (scripts/run-tidy.sh), both beside those tests; last
+# runs the ThreadSanitizer tests. The plain
 # optimised build (build/) is for the program and the benchmarks:
 # scripts/run-corvane.sh, scripts/run-benchmarks.sh.
 #
@@ -95,26 +96,54 @@ run_tests() {  # <build folder> <more ctest arguments...>
   done
 }
 
-# Both stages run even when the first one fails, so one run reports every
+# Every stage runs even when an earlier one fails, so one run reports every
 # failure; a build failure stops its own stage only.
+#
+# The AddressSanitizer tests leave most of the processor idle (their programs
+# wait for frame times, peers and time-outs; docs/build-times.md has the
+# measure), while the ThreadSanitizer build and clang-tidy need nothing from
+# them. So those two run beside the tests, at
+# a lower priority so that the tests' timings keep the processor first, and
+# their output is shown once the tests are done; the ThreadSanitizer tests run
+# last, alone.
 start=$SECONDS
 failed=()
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: build"
+asanBuilt=0
 if configure "$build-asan" "address,undefined" ON ON && cmake --build "$build-asan" -j "$jobs"; then
-  run_tests "$build-asan" || failed+=("asan+ubsan tests")
+  asanBuilt=1
 else
   failed+=("asan+ubsan build")
 fi
 
-echo "== ThreadSanitizer: the concurrent modules' tests"
-if configure "$build-tsan" "thread" OFF OFF && cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; then
-  run_tests "$build-tsan" -L concurrency || failed+=("tsan tests")
-else
-  failed+=("tsan build")
-fi
+besideLog=$(mktemp)
+besideFailed=$(mktemp)
+(
+  set +e
+  echo "== ThreadSanitizer: build (beside the AddressSanitizer tests)"
+  if ! { configure "$build-tsan" "thread" OFF OFF &&
+         nice -n 10 cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; }; then
+    echo "tsan build" >>"$besideFailed"
+  fi
+  echo "== clang-tidy: the C++ sources changed in the last hours' work (beside the AddressSanitizer tests)"
+  nice -n 10 bash "$root/scripts/run-tidy.sh" || echo "clang-tidy" >>"$besideFailed"
+) >"$besideLog" 2>&1 &
+besidePid=$!
 
-echo "== clang-tidy: the C++ sources changed in the last hours' work"
-bash "$root/scripts/run-tidy.sh" || failed+=("clang-tidy")
+if ((asanBuilt)); then
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
+  run_tests "$build-asan" || failed+=("asan+ubsan tests")
+fi
+wait "$besidePid" || true
+cat "$besideLog"
+mapfile -t besideFailures <"$besideFailed"
+rm -f "$besideLog" "$besideFailed"
+failed+=("${besideFailures[@]}")
+
+if ! printf '%s\n' "${besideFailures[@]}" | grep -qx "tsan build"; then
+  echo "== ThreadSanitizer: the concurrent modules' tests"
+  run_tests "$build-tsan" -L concurrency || failed+=("tsan tests")
+fi
 
 if ((${#failed[@]})); then
   echo "== FAILED: ${failed[*]} ($((SECONDS - start)) s)"

@@ -72,6 +72,8 @@ class ArgumentStack {
   RowArrayView GetRowArray(int a) const { return RowArrayView(GetState(), first_ + a); }
   LuaState GetState() const { return LuaState(state_); }
   int GetFirst() const { return first_; }
+  // Points a kept view at the state of another call (same first index).
+  void SetState(lua_State* state) { state_ = state; }
 
  private:
   lua_State* state_;

@@ -89,8 +89,10 @@ class CallNamesRef {
 };
 
 // One call in progress on a script thread: a script method or a bound
-// native method, with the tentative controls it holds.
-struct CallRecord {
+// native method, with the tentative controls it holds. Records are 64
+// bytes, so that a depth finds its record with a shift instead of a
+// multiply on every call's entry and exit.
+struct alignas(64) CallRecord {
   struct Hold {
     ControlInstance* control;
     std::uint32_t count;

@@ -39,9 +39,10 @@ class FunctionNameCache {
     int ref = 0;  // 0: none (the registry never hands out 0)
   };
   static std::size_t SlotOf(const char* text, std::uint32_t bytes);
-  // A name the slot does not hold: pushed and held there from now on. Out
-  // of line, so that a name found costs its own frame little.
-  [[gnu::noinline]] static void Hold(lua_State* L, Slot& slot, const char* text, std::uint32_t bytes);
+  // Pushes the name and holds it in the slot: once per name and slot, so
+  // out of the way of the pushes of names held.
+  [[gnu::noinline, gnu::cold]] static void Hold(lua_State* L, Slot& slot, const char* text,
+                                                std::uint32_t bytes);
 
   std::array<Slot, kSlots> slots_;
 };

@@ -365,8 +365,11 @@ std::uint8_t LuaGameEngine::CallDefinedFunction(LuaControlBase* control, const U
                                                 FunctionCallValueList& values,
                                                 const CallValueSource& source) {
   if (!impl_ || !impl_->GetThreadManager()) return 0;
-  return impl_->GetThreadManager()->GetMainThread()->CallDefinedFunction(impl_->InstanceOf(control), name,
-                                                                         values, source);
+  ControlInstance* instance = impl_->InstanceOf(control);
+  // Most such calls are of hooks the script leaves out: a kept miss ends
+  // them here, before the main thread's call.
+  if (impl_->IsKnownMissing(instance, name)) return 0;
+  return impl_->GetThreadManager()->GetMainThread()->CallDefinedFunction(instance, name, values, source);
 }
 
 bool LuaGameEngine::IsKnownMissing(LuaControlBase* control, const Utf8String& name) const {

@@ -18,6 +18,17 @@ namespace Component::Lua::GameEngine {
 
 using Yorb::Misc::Utf8String;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DISPATCH_FRAME [[gnu::noinline]]
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DISPATCH_FRAME [[gnu::noinline]]
+#endif
+#endif
+#if !defined(DISPATCH_FRAME)
+#define DISPATCH_FRAME
+#endif
+
 namespace {
 constexpr const char kDescriptorMeta[] = "lge.methodDescriptor";
 constexpr int kRaise = -2;
@@ -50,7 +61,7 @@ class ListsInUse {
   ListsInUse(const ListsInUse&) = delete;
   ListsInUse& operator=(const ListsInUse&) = delete;
   ~ListsInUse() {
-    lists_.arguments.clear();
+    if (!lists_.argumentsKept) lists_.arguments.clear();
     lists_.results.clear();
     lists_.busy = false;
   }
@@ -58,6 +69,21 @@ class ListsInUse {
  private:
   CallScratch& lists_;
 };
+
+// The direct kinds of a list of types when every type has one (integer,
+// float, Boolean); false and no kinds otherwise.
+bool DirectKindsOf(const ParameterTypeList& types, std::vector<VariantKind>& kinds) {
+  kinds.clear();
+  for (const ParameterType* type : types) {
+    const VariantKind kind = type->GetDirectKind();
+    if (kind != VariantKind::Integer && kind != VariantKind::Float && kind != VariantKind::Boolean) {
+      kinds.clear();
+      return false;
+    }
+    kinds.push_back(kind);
+  }
+  return true;
+}
 
 // Grows a kept list only when its capacity is short of what a call needs.
 [[gnu::always_inline]] inline void ReserveKept(ValueVector& list, std::size_t count) {
@@ -92,25 +118,120 @@ class ListsInUse {
   return pushed;
 }
 
+// The types' reads and pushes of a call, out of line: a call whose values
+// all move directly keeps no room for them in its frame.
+[[gnu::noinline]] void ReadGeneralArguments(const MethodDescriptor& method, CallScratch& lists, lua_State* L,
+                                            int top, LuaGameEngineImpl& engine) {
+  if (lists.argumentsKept) {
+    lists.arguments.clear();
+    lists.argumentsKept = false;
+  }
+  ReadDeclaredArguments(method, L, top, lists.arguments, engine.GetErrorHandler());
+}
+
+[[gnu::noinline]] int PushGeneralResults(const MethodDescriptor& method, lua_State* L,
+                                         const ValueVector& results, LuaGameEngineImpl& engine) {
+  return PushDeclaredResults(method, L, results, engine.GetErrorHandler());
+}
+
+// One argument read directly into a value that holds no string, as its
+// type's direct read in ReadArgumentListInline would make it; false when
+// the value needs the type's own read.
+[[gnu::always_inline]] inline bool ReadDirectValue(lua_State* L, int index, VariantKind kind, Variant& out) {
+  if (kind == VariantKind::Boolean) {
+    if (lua_type(L, index) != LUA_TBOOLEAN) return false;
+    out.OverwriteInline(Variant::BooleanValue{lua_toboolean(L, index) != 0});
+    return true;
+  }
+  const lua_Number n = lua_tonumber(L, index);
+  // Zero needs the type test (nil and other values read as 0); it has a
+  // path of its own, so that the number need not outlive a call.
+  if (n == 0) [[unlikely]] {
+    if (lua_type(L, index) != LUA_TNUMBER) return false;
+    // A negative zero stays one as a float: read again, so that the common
+    // path keeps nothing across the type test's call.
+    if (kind == VariantKind::Integer) {
+      out.OverwriteInline(Variant::IntegerValue{0});
+    } else {
+      out.OverwriteInline(Variant::FloatValue{static_cast<float>(lua_tonumber(L, index))});
+    }
+    return true;
+  }
+  if (kind == VariantKind::Integer) {
+    out.OverwriteInline(Variant::IntegerValue{TruncateToInt(n)});
+  } else {
+    out.OverwriteInline(Variant::FloatValue{static_cast<float>(n)});
+  }
+  return true;
+}
+
 }  // namespace
+
+[[gnu::always_inline]] inline bool MethodDescriptor::ReadDirectArguments(CallScratch& lists,
+                                                                         lua_State* L) const {
+  const std::size_t count = directKinds_.size();
+  if (!lists.argumentsKept) [[unlikely]] {
+    lists.arguments.clear();
+    lists.arguments.resize(count);
+    lists.argumentsKept = true;
+  }
+  // The kept list holds `count` values without a string, each written over.
+  // Most methods take one or two arguments: those are read without a loop.
+  Variant* out = lists.arguments.data();
+  const VariantKind* kinds = directKinds_.data();
+  constexpr int kFirst = ArgumentStack::kFirstArgument;
+  switch (count) {
+    case 0:
+      return true;
+    case 1:
+      return ReadDirectValue(L, kFirst, kinds[0], out[0]);
+    case 2:
+      return ReadDirectValue(L, kFirst, kinds[0], out[0]) && ReadDirectValue(L, kFirst + 1, kinds[1], out[1]);
+    default:
+      break;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!ReadDirectValue(L, kFirst + static_cast<int>(i), kinds[i], out[i])) return false;
+  }
+  return true;
+}
+
+[[gnu::always_inline]] inline int MethodDescriptor::PushDirectResults(lua_State* L,
+                                                                      const ValueVector& results) const {
+  const Variant* value = results.data();
+  const VariantKind* kind = directResultKinds_.data();
+  const VariantKind* const end = kind + directResultKinds_.size();
+  int pushed = 0;
+  for (; kind != end; ++kind, ++value, ++pushed) {
+    if (value->GetKind() != *kind) [[unlikely]] {
+      // The types' own pushes take the whole list again.
+      lua_pop(L, pushed);
+      return -1;
+    }
+    PushDirectValue(L, *kind, *value);
+  }
+  return pushed;
+}
 
 [[gnu::always_inline]] inline int MethodDescriptor::RunWith(CallScratch& lists, lua_State* L,
                                                             LuaGameEngineImpl& engine,
                                                             ControlInstance* record, LuaThread* thread,
                                                             int top) {
   const ListsInUse inUse(lists);
-  ValueVector& arguments = lists.arguments;
   ValueVector& results = lists.results;
-  ReadDeclaredArguments(*this, L, top, arguments, engine.GetErrorHandler());
-  {
-    const ExecuteParameters parameters(LuaGameEngine(&engine), CurrentThread(thread, &engine),
-                                       record->GetIndex(), &arguments, L, &argumentTypes, &results);
-    try {
-      holder->Execute(record->GetObject(), parameters);
-    } catch (const Functor::ExecuteException&) {
-      engine.GetErrorHandler().ReportWrongSelfClass(fullName.GetString());
-      return 0;
-    }
+  if (top != directTop_ || !ReadDirectArguments(lists, L)) [[unlikely]] {
+    ReadGeneralArguments(*this, lists, L, top, engine);
+  }
+  ExecuteParameters& parameters = lists.parameters;
+  parameters.thread.SetThread(thread);
+  parameters.index = record->GetIndex();
+  parameters.stack.SetState(L);
+  parameters.reader.state = L;
+  try {
+    holder->Execute(record->GetObject(), parameters);
+  } catch (const Functor::ExecuteException&) {
+    engine.GetErrorHandler().ReportWrongSelfClass(fullName.GetString());
+    return 0;
   }
   if (thread) {
     if (thread->IsWaiting()) {
@@ -121,7 +242,12 @@ class ListsInUse {
     // A tentative control that released itself has no results to give.
     if (thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
   }
-  return PushDeclaredResults(*this, L, results, engine.GetErrorHandler());
+  if (results.size() == directResultCount_) [[likely]] {
+    const int pushed = PushDirectResults(L, results);
+    if (pushed >= 0) [[likely]]
+      return pushed;
+  }
+  return PushGeneralResults(*this, L, results, engine);
 }
 
 [[gnu::always_inline]] inline int MethodDescriptor::Run(lua_State* L, LuaGameEngineImpl& engine,
@@ -141,10 +267,16 @@ int MethodDescriptor::RunNested(lua_State* L, LuaGameEngineImpl& engine, Control
 void MethodDescriptor::ReserveLists(CallScratch& lists) const {
   lists.arguments.reserve(2 * (argumentTypes.size() + 1));
   lists.results.reserve(2 * resultTypes.size());
+  lists.parameters.engine = LuaGameEngine(engine);
+  lists.parameters.thread = CurrentThread(nullptr, engine);
+  lists.parameters.reader.types = &argumentTypes;
 }
 
 void MethodDescriptor::ReserveLists() {
   declaredTop_ = static_cast<int>(argumentTypes.size()) + 1;
+  directTop_ = DirectKindsOf(argumentTypes, directKinds_) ? declaredTop_ : kNoDirectTop;
+  directResultCount_ =
+      DirectKindsOf(resultTypes, directResultKinds_) ? directResultKinds_.size() : kNoDirectCount;
   ReserveLists(scratch_);
 }
 
@@ -157,10 +289,13 @@ struct DispatchOutcome {
 };
 
 // The whole native side of one call. Everything with a destructor lives
-// here, so that the caller can yield or raise with none alive (and with no
-// address-taken local, whose guard bytes a jump out of the frame would
-// leave behind on the fiber's stack).
-DispatchOutcome Dispatch(lua_State* L) {
+// here, so that the caller can yield or raise with none alive: the caller
+// raises or waits only once this body's scope has ended. Under
+// AddressSanitizer it keeps a frame of its own, so that the C function's
+// frame has no address-taken local, whose guard bytes a jump out of the
+// frame would leave behind on the fiber's stack; elsewhere the compiler may
+// fold it into the C function (one frame fewer on every call).
+DISPATCH_FRAME DispatchOutcome Dispatch(lua_State* L) {
   auto* const* slot = static_cast<MethodDescriptor* const*>(lua_touserdata(L, lua_upvalueindex(1)));
   MethodDescriptor* descriptor = slot ? *slot : nullptr;
   LuaGameEngineImpl* engine = descriptor ? descriptor->engine : nullptr;
@@ -184,7 +319,6 @@ DispatchOutcome Dispatch(lua_State* L) {
     manager->SetCurrentThread(thread);
   }
   const int top = lua_gettop(L);
-  ErrorHandler& errors = engine->GetErrorHandler();
   try {
     const int n = descriptor->Run(L, *engine, record, thread, top);
     if (n == MethodDescriptor::kWait && thread) {
@@ -195,8 +329,8 @@ DispatchOutcome Dispatch(lua_State* L) {
     return {n < 0 ? 0 : n, nullptr};
   } catch (const ValueListGetValueException& failure) {
     if (thread) thread->EndCall();
-    errors.ReportArgumentTypeError(descriptor->fullName.GetString(), failure.GetArgumentNumber(),
-                                   failure.GetMessage());
+    engine->GetErrorHandler().ReportArgumentTypeError(descriptor->fullName.GetString(),
+                                                      failure.GetArgumentNumber(), failure.GetMessage());
     lua_settop(L, top);
     return {0, nullptr};
   } catch (const Exception&) {
@@ -372,3 +506,5 @@ void AddMethod(const RegistrationContext& context, const char* name,
 }
 
 }  // namespace Component::Lua::GameEngine
+
+#undef DISPATCH_FRAME

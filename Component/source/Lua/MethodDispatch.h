@@ -4,6 +4,7 @@
 #include <memory>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "Component/source/Lua/ArrayView.h"
 #include "Component/source/Lua/CallRecord.h"
@@ -38,8 +39,8 @@ struct TypedArgumentReader {
   bool flag = false;
 };
 
-// Everything a bound method sees of one call; lives on the dispatcher's
-// stack for the call only.
+// Everything a bound method sees of one call; valid for the call only (the
+// method's descriptor keeps one between calls and sets what a call changes).
 class ExecuteParameters {
  public:
   ExecuteParameters(LuaGameEngine engineIn, const CurrentThread& threadIn, IndividualIndex indexIn,
@@ -100,11 +101,23 @@ class MemberFunctionHolder final : public FunctionHolderInterface {
 
 }  // namespace Functor
 
-// The value lists of one bound call, kept with their capacity between calls.
+// The value lists of one bound call, kept with their capacity between
+// calls, and the parameters a call hands its method, which point at them:
+// a call sets only what differs from the last one (thread, record, state).
 struct CallScratch {
+  CallScratch() = default;
+  CallScratch(const CallScratch&) = delete;
+  CallScratch& operator=(const CallScratch&) = delete;
+
   ValueVector arguments;
   ValueVector results;
+  ExecuteParameters parameters{
+      LuaGameEngine(), CurrentThread(nullptr, nullptr), 0, &arguments, nullptr, nullptr, &results};
   bool busy = false;
+  // The arguments hold the last call's values read directly (numbers and
+  // Booleans, no string among them), left for the next such call to
+  // overwrite in place instead of cleared and appended again.
+  bool argumentsKept = false;
 };
 
 // The control table a method's call last came with and the cell found in
@@ -166,10 +179,19 @@ class MethodDescriptor {
   ControlCell* CellOfSelf(lua_State* L, LuaGameEngineImpl& engine, bool& isTable);
 
  private:
-  // Run on the given value lists, which are empty and not in use.
+  // Run on the given value lists, which are not in use: the results empty,
+  // the arguments empty or kept.
   inline int RunWith(CallScratch& lists, lua_State* L, LuaGameEngineImpl& engine, ControlInstance* record,
                      LuaThread* thread, int top);
+  // Gives the lists their room and the parameters what every call shares.
   void ReserveLists(CallScratch& lists) const;
+  // Reads the arguments of a call with the declared count whose types all
+  // read directly; false when a value needs its type's own read.
+  inline bool ReadDirectArguments(CallScratch& lists, lua_State* L) const;
+  // Pushes results of the declared count whose types all push directly;
+  // answers their count, or -1 (nothing left pushed) when a value is not of
+  // its type's kind.
+  inline int PushDirectResults(lua_State* L, const ValueVector& results) const;
   // Run for a call made while another call of this method is in progress.
   int RunNested(lua_State* L, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread, int top);
 
@@ -178,6 +200,17 @@ class MethodDescriptor {
   CallScratch scratch_;
   RememberedSelf self_;
   int declaredTop_ = 1;
+  // When every argument type reads directly (integer, float, Boolean):
+  // their direct kinds and the declared top, which a call must have to
+  // read them directly; no stack top is kNoDirectTop.
+  static constexpr int kNoDirectTop = -1;
+  std::vector<VariantKind> directKinds_;
+  int directTop_ = kNoDirectTop;
+  // The same for the result types: their kinds and count, which a call's
+  // results must have to be pushed directly; no list has kNoDirectCount.
+  static constexpr std::size_t kNoDirectCount = static_cast<std::size_t>(-1);
+  std::vector<VariantKind> directResultKinds_;
+  std::size_t directResultCount_ = kNoDirectCount;
 };
 
 // What a method a script assigned to a control table carries.

@@ -32,6 +32,8 @@ class CurrentThread {
   void RestrictYield();
   void LiftYieldRestriction();
   LuaThread* GetThread() const { return thread_; }
+  // Points a kept view at another thread of the same engine.
+  void SetThread(LuaThread* thread) { thread_ = thread; }
 
  private:
   LuaThread* thread_;

@@ -29,9 +29,8 @@ Variant& Variant::operator=(Variant&& other) noexcept {
   if (this != &other) {
     Reset();
     inline_ = other.inline_;
-    payload_ = other.payload_;
     kind_ = other.kind_;
-    other.payload_ = nullptr;
+    other.inline_.integer = 0;
     other.kind_ = VariantKind::Empty;
   }
   return *this;
@@ -99,36 +98,32 @@ void Variant::DestroyValue(VariantKind kind, void* payload) {
 void Variant::Reset() {
   if (kind_ != VariantKind::Integer && kind_ != VariantKind::Float && kind_ != VariantKind::Boolean &&
       kind_ != VariantKind::Empty) {
-    DestroyValue(kind_, payload_);
+    DestroyValue(kind_, IsString() ? inline_.text : nullptr);
   }
-  payload_ = nullptr;
   inline_.integer = 0;
   kind_ = VariantKind::Empty;
 }
 
 void Variant::SetString(const Utf8String& value) {
+  auto* text = new SharedString{value, 1};
   Reset();
-  payload_ = new SharedString{value, 1};
+  inline_.text = text;
   kind_ = VariantKind::String;
 }
 
 void Variant::CopyValue(VariantKind kind, const Variant& source) {
   inline_ = source.inline_;
   kind_ = kind;
-  payload_ = nullptr;
-  if (kind == VariantKind::String && source.payload_) {
-    payload_ = source.payload_;
-    ++payload_->references;
-  }
+  if (kind == VariantKind::String && inline_.text) ++inline_.text->references;
 }
 
 const Utf8String& Variant::GetString() const {
   static const Utf8String empty;
-  return payload_ ? payload_->text : empty;
+  return IsString() && inline_.text ? inline_.text->text : empty;
 }
 
 std::uint32_t Variant::GetStringReferences() const {
-  return kind_ == VariantKind::String && payload_ ? payload_->references : 0;
+  return IsString() && inline_.text ? inline_.text->references : 0;
 }
 
 const Variant& ArgumentList::EmptyValue() {

@@ -25,15 +25,19 @@ enum class VariantKind : std::uint8_t {
   Empty = 255,
 };
 
-// A tagged value of a bound call's arguments or results. Strings are shared
-// between copies (one reference-counted block); every other kind is held
-// inline.
+// A tagged value of a bound call's arguments or results, 16 bytes: the
+// kind and one word. Strings are shared between copies (one
+// reference-counted block, whose address is the word); every other kind is
+// held in the word. Each accessor answers its own kind's value and zero (a
+// null pointer, false) for a string, whose word is no number, and the
+// pointer accessors a null pointer for every kind but their own, so that no
+// value is taken for another kind's object.
 class Variant {
  public:
   Variant() = default;
   Variant(const Variant& other);
-  Variant(Variant&& other) noexcept : inline_(other.inline_), payload_(other.payload_), kind_(other.kind_) {
-    other.payload_ = nullptr;
+  Variant(Variant&& other) noexcept : inline_(other.inline_), kind_(other.kind_) {
+    other.inline_.integer = 0;
     other.kind_ = VariantKind::Empty;
   }
   Variant& operator=(const Variant& other);
@@ -53,11 +57,27 @@ class Variant {
   explicit Variant(FloatValue v) : kind_(VariantKind::Float) { inline_.real = v.value; }
   explicit Variant(BooleanValue v) : kind_(VariantKind::Boolean) { inline_.boolean = v.value; }
 
-  // Only a string holds something to release, and only a string has a
-  // payload (every way of making a value sets it with the kind), so one
-  // test ends every other value without a call.
+  // Replace a value the caller knows holds no string (one of its own inline
+  // values) by an inline kind: nothing to release, one store for the kind
+  // and one for the value.
+  void OverwriteInline(IntegerValue v) {
+    kind_ = VariantKind::Integer;
+    inline_.integer = v.value;
+  }
+  void OverwriteInline(FloatValue v) {
+    kind_ = VariantKind::Float;
+    inline_.real = v.value;
+  }
+  void OverwriteInline(BooleanValue v) {
+    kind_ = VariantKind::Boolean;
+    inline_.integer = 0;
+    inline_.boolean = v.value;
+  }
+
+  // Only a string holds something to release, so one test of the kind
+  // ends every other value without a call.
   ~Variant() {
-    if (payload_ != nullptr) Reset();
+    if (kind_ == VariantKind::String) Reset();
   }
 
   // The inline kinds are made in the header: every bound call makes some.
@@ -96,19 +116,26 @@ class Variant {
 
   VariantKind GetKind() const { return kind_; }
   bool IsEmpty() const { return kind_ == VariantKind::Empty; }
-  std::int64_t GetInteger() const { return inline_.integer; }
-  double GetFloat() const { return inline_.real; }
-  bool GetBoolean() const { return inline_.boolean; }
+  std::int64_t GetInteger() const { return IsString() ? 0 : inline_.integer; }
+  double GetFloat() const { return IsString() ? 0.0 : inline_.real; }
+  bool GetBoolean() const { return !IsString() && inline_.boolean; }
   const Yorb::Misc::Utf8String& GetString() const;
-  LuaControlBase* GetControl() const { return static_cast<LuaControlBase*>(inline_.pointer); }
-  ControlInstance* GetTentative() const { return static_cast<ControlInstance*>(inline_.pointer); }
-  IndividualIndex GetIndex() const { return inline_.index; }
-  std::uint64_t GetHandleValue() const { return static_cast<std::uint64_t>(inline_.integer); }
+  LuaControlBase* GetControl() const {
+    return kind_ == VariantKind::Control ? static_cast<LuaControlBase*>(inline_.pointer) : nullptr;
+  }
+  ControlInstance* GetTentative() const {
+    return kind_ == VariantKind::Tentative ? static_cast<ControlInstance*>(inline_.pointer) : nullptr;
+  }
+  IndividualIndex GetIndex() const { return IsString() ? 0 : inline_.index; }
+  std::uint64_t GetHandleValue() const {
+    return IsString() ? 0 : static_cast<std::uint64_t>(inline_.integer);
+  }
   // The shared string block's holders (0 for other kinds).
   std::uint32_t GetStringReferences() const;
 
  private:
   struct SharedString;
+  bool IsString() const { return kind_ == VariantKind::String; }
   void CopyValue(VariantKind kind, const Variant& source);
 
   union Inline {
@@ -117,8 +144,9 @@ class Variant {
     bool boolean;
     void* pointer;
     IndividualIndex index;
+    // The string block of a string (never null for one).
+    SharedString* text;
   } inline_{0};
-  SharedString* payload_ = nullptr;
   VariantKind kind_ = VariantKind::Empty;
 };
 

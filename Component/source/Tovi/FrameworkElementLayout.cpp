@@ -3,6 +3,7 @@
 // testing and the element's geometry.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "Component/source/Tovi/EventHandlerCollection.h"
@@ -17,8 +18,21 @@ bool IsAuto(float length) {
   return length == kAutoLength;
 }
 
+// TruncateToInt32 of the value, as a float, worked out in place: every
+// margin write scales and truncates four numbers, and the calls were most
+// of that. NaN gives 0; the 32-bit limits hold beyond them.
 float TruncatedTowardZero(float value) {
-  return static_cast<float>(TruncateToInt32(value));
+  const auto wide = static_cast<double>(value);
+  if (std::isnan(wide)) {
+    return 0.0f;
+  }
+  if (wide >= static_cast<double>(INT32_MAX)) {
+    return static_cast<float>(INT32_MAX);
+  }
+  if (wide <= static_cast<double>(INT32_MIN)) {
+    return static_cast<float>(INT32_MIN);
+  }
+  return static_cast<float>(static_cast<std::int32_t>(wide));
 }
 
 // A limit of kInfiniteLength stays unbounded whatever the scale.

@@ -103,6 +103,7 @@ void MergeElementQueue(Queue& queue, Queue& other) {
 }  // namespace
 
 void ThreadContext::MergeFrom(ThreadContext& other) {
+  visibilityChanges_ += other.visibilityChanges_ + 1;
   // The worker's element bindings arrive below with its slots: whatever
   // forgets them must come too.
   if (!inputBindingHooks_.translate) {

@@ -160,6 +160,12 @@ class ThreadContext {
   // measured or arranged in a pass and queued again waits for the next one.
   std::uint32_t NextLayoutPass() { return ++layoutPass_ == 0 ? ++layoutPass_ : layoutPass_; }
   std::uint32_t GetLayoutPass() const { return layoutPass_; }
+  // Changes of an element's Visibility on this thread so far (every write
+  // that stores another value, told or not; a merge counts the worker's and
+  // one more): an owner of many hidden elements that saw the count stand
+  // still knows none of them was shown meanwhile.
+  std::uint64_t GetVisibilityChanges() const { return visibilityChanges_; }
+  void CountVisibilityChange() { ++visibilityChanges_; }
   // The drawing list a RenderQueuedVisuals walks (null when none): an
   // element destroyed meanwhile leaves it as a null entry.
   RenderList* GetActiveRenderList() const { return activeRenderList_; }
@@ -285,6 +291,7 @@ class ThreadContext {
   std::vector<std::unique_ptr<Object>> shutdownQueue_;
   int updateDepth_ = 0;
   std::uint32_t layoutPass_ = 0;
+  std::uint64_t visibilityChanges_ = 0;
   RenderList* activeRenderList_ = nullptr;
   FramePassHooks framePassHooks_;
   InputBindingHooks inputBindingHooks_;

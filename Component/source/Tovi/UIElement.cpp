@@ -189,6 +189,12 @@ void UIElement::RefreshCachedVisibility() {
   }
 }
 
+void UIElement::CountVisibilityChange() {
+  if (ThreadContext* context = ThreadContext::Get()) {
+    context->CountVisibilityChange();
+  }
+}
+
 void UIElement::RaiseOwnChange(const PropertyValueCore& slot) {
   const DependencyProperty& record = slot.GetProperty();
   DependencyPropertyChangedEventArgs args;
@@ -628,8 +634,12 @@ bool UIElement::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text,
   switch (id) {
     case kDesiredSize:
       return desiredSize_.SetFromText(text, source);
-    case kVisibility:
-      return visibility_.SetFromText(text, source);
+    case kVisibility: {
+      const std::uint8_t before = visibility_.Get();
+      const bool accepted = visibility_.SetFromText(text, source);
+      if (visibility_.Get() != before) CountVisibilityChange();
+      return accepted;
+    }
     case kIsHitTestVisible:
       return isHitTestVisible_.SetFromText(text, source);
     case kIsRoutedInputEventInactive:

@@ -182,8 +182,13 @@ class UIElement : public Media::Visual, public InputElement {
   bool SetDesiredSize(const Size& value, ValueSource source = Local, bool notify = true) {
     return desiredSize_.Set(value, source, notify);
   }
+  // A write that stores another value is counted on the thread
+  // (`ThreadContext::GetVisibilityChanges`).
   bool SetVisibility(Visibility value, ValueSource source = Local, bool notify = true) {
-    return visibility_.Set(static_cast<std::uint8_t>(value), source, notify);
+    const std::uint8_t before = visibility_.Get();
+    const bool accepted = visibility_.Set(static_cast<std::uint8_t>(value), source, notify);
+    if (visibility_.Get() != before) CountVisibilityChange();
+    return accepted;
   }
   bool SetIsHitTestVisible(bool value, ValueSource source = Local, bool notify = true) {
     return isHitTestVisible_.Set(value, source, notify);
@@ -285,6 +290,8 @@ class UIElement : public Media::Visual, public InputElement {
   // `HearsOwnPropertyChanges` whether one does now, and when so the change
   // is delivered to the element itself even when no handler could see it.
   void MarkTriggerScope() { hasTriggerScope_ = true; }
+  // Counts a change of Visibility's stored value on the thread's context.
+  static void CountVisibilityChange();
   virtual bool HearsOwnPropertyChanges() const { return false; }
 
  private:

@@ -26,6 +26,15 @@ bool MapDrawCommand::operator==(const MapDrawCommand& other) const {
          edge == other.edge && text == other.text;
 }
 
+void MapDrawListWriter::Renew(MapDrawCommand::Kind kind) {
+  if (used_ == list_.size()) {
+    list_.emplace_back();
+  } else {
+    list_[used_] = MapDrawCommand{};
+  }
+  list_[used_].kind = kind;
+}
+
 void ReplayMapDrawList(const MapDrawList& list, Tovi::DrawingContext& context) {
   std::vector<MapAffine> stack{MapAffine{}};
   for (const MapDrawCommand& command : list) {

@@ -6,6 +6,7 @@
 // drawing context with the transforms applied; tests compare the list.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,33 @@ struct MapDrawCommand {
 };
 
 using MapDrawList = std::vector<MapDrawCommand>;
+
+// Writes a list over the commands of the one it held before, which renders
+// mostly repeat: a place whose command keeps its kind keeps its fields, so
+// the caller writes every field that kind uses, always, and no other
+// (pushes x and y; a clip its rect; the map transform x, y and scale;
+// images their id, source, destination and image, a masked one also its
+// mask id, mask source, mask and colour; texts their text, x, y, scale,
+// colour and edge). A place of another kind is made anew; Finish drops what
+// is left of the old list.
+class MapDrawListWriter {
+ public:
+  explicit MapDrawListWriter(MapDrawList& list) : list_(list) {}
+  // Inline: a render adds three commands a tile, mostly over one of the
+  // same kind.
+  MapDrawCommand& Add(MapDrawCommand::Kind kind) {
+    if (used_ == list_.size() || list_[used_].kind != kind) Renew(kind);
+    return list_[used_++];
+  }
+  void Finish() { list_.resize(used_); }
+
+ private:
+  // The next place made anew as a command of that kind.
+  void Renew(MapDrawCommand::Kind kind);
+
+  MapDrawList& list_;
+  std::size_t used_ = 0;
+};
 
 // Draws the list's images into the context, each destination moved through
 // the transforms in force (texts are left to the host's font drawing).

@@ -58,6 +58,41 @@ float FirstLineDistance(float start) {
 
 }  // namespace
 
+void TestOutside(const MarkerViewTest& test, const float* __restrict x, const float* __restrict z,
+                 std::size_t count, std::uint8_t* __restrict outside) {
+  const float scale = test.scale;
+  const float scrollX = test.scrollX;
+  const float scrollY = test.scrollY;
+  const float halfWidth = test.halfWidth;
+  const float halfHeight = test.halfHeight;
+  // Bitwise or rather than ||, so that no branch stops the vectorising.
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool beyondX = std::fabs((x[i] - scrollX) * scale) > halfWidth;
+    const bool beyondZ = std::fabs((z[i] - scrollY) * scale) > halfHeight;
+    outside[i] = static_cast<std::uint8_t>(beyondX | beyondZ);
+  }
+}
+
+bool FindWithinWidth(const MarkerViewTest& test, const float* sortedX, std::size_t count, std::size_t& first,
+                     std::size_t& last) {
+  first = 0;
+  last = 0;
+  if (!(test.scale > 0.0F) || !std::isfinite(test.scale) || !std::isfinite(test.scrollX) ||
+      !std::isfinite(test.halfWidth)) {
+    return false;
+  }
+  // The same arithmetic as IsOutside: (x - scroll) * scale, then its size
+  // against the half-width; rounding keeps both steps monotonic.
+  const float* end = sortedX + count;
+  const float* from = std::partition_point(
+      sortedX, end, [&test](float x) { return (x - test.scrollX) * test.scale < -test.halfWidth; });
+  const float* to = std::partition_point(
+      from, end, [&test](float x) { return !((x - test.scrollX) * test.scale > test.halfWidth); });
+  first = static_cast<std::size_t>(from - sortedX);
+  last = static_cast<std::size_t>(to - sortedX);
+  return true;
+}
+
 bool ClampScroll(MapViewState& view) {
   const float ppu = view.pixelsPerUnit;
   const float rx = view.scrollX - view.originX;

@@ -6,6 +6,7 @@
 // ppu and to control coordinates by (W / 2, H / 2) + (w - scroll) * zoom * ppu.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,6 +73,19 @@ struct MarkerViewTest {
   float halfWidth;
   float halfHeight;
 };
+// The same test over flat arrays: outside[i] is 1 where the marker at
+// (x[i], z[i]) lies beyond half the view, else 0, by the same arithmetic as
+// IsOutside; a pan tests every marker, several at a time.
+void TestOutside(const MarkerViewTest& test, const float* x, const float* z, std::size_t count,
+                 std::uint8_t* outside);
+// Positions sorted by x: [first, last) are those within half the view's
+// width (the x half of IsOutside is false), every other one lies beyond it.
+// The x test only grows with x away from the scroll position, so two
+// binary searches find the range. False (and nothing found) where that
+// does not hold: a scale that is not a finite positive number, a scroll
+// position or half-width that is not a finite number. No x may be a NaN.
+bool FindWithinWidth(const MarkerViewTest& test, const float* sortedX, std::size_t count, std::size_t& first,
+                     std::size_t& last);
 // A marker at world (x, z): hidden beyond half the view (as above); with a mask the opacity fades by height
 // and, past 70 % of the smaller half-extent, toward the edge.
 MarkerPlacement PlaceMarker(const MapViewState& view, float x, float z, bool masked, float referenceHeight,

@@ -1,10 +1,12 @@
 #include "Application/Main/ToviInterface/CustomControl/MapScreenControl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 #include <typeinfo>
@@ -30,6 +32,7 @@
 #include "Component/source/Tovi/Input/CommandEventViews.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ValueText.h"
 #include "Component/source/Tovi/XmlData/XmlNodes.h"
 #include "Component/source/Xml/DOM_Node.h"
@@ -823,33 +826,33 @@ void MapScreenControl::SetPlayerPosition(float x, float z) {
 
 // --- drawing ---
 
-MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
-  MapDrawList list;
-  if (!loaded_) return list;
+const MapDrawList& MapScreenControl::RecordDrawing(const Tovi::Size& size) {
+  using Kind = MapDrawCommand::Kind;
+  MapDrawList& list = drawList_;
+  if (!loaded_) {
+    list.clear();
+    return list;
+  }
   if (!(size == lastRenderSize_)) {
     viewSize_ = size;
     UpdateView();
     lastRenderSize_ = size;
   }
+  // Over the last render's commands: every field of a command's kind is
+  // written below, whatever it held.
+  MapDrawListWriter writer(list);
   const float w = size.width;
   const float h = size.height;
-  MapDrawCommand clip;
-  clip.kind = MapDrawCommand::Kind::kPushClip;
-  clip.rect = {0.0F, 0.0F, w, h};
-  list.push_back(clip);
-  MapDrawCommand centre;
-  centre.kind = MapDrawCommand::Kind::kPushTranslate;
+  writer.Add(Kind::kPushClip).rect = {0.0F, 0.0F, w, h};
+  MapDrawCommand& centre = writer.Add(Kind::kPushTranslate);
   centre.x = w / 2.0F;
   centre.y = h / 2.0F;
-  list.push_back(centre);
   const MapViewState view = GetViewState(size);
   const Tovi::Point viewCentre = ViewCentre(view, fixedView_);
-  MapDrawCommand mapTransform;
-  mapTransform.kind = MapDrawCommand::Kind::kPushMapTransform;
+  MapDrawCommand& mapTransform = writer.Add(Kind::kPushMapTransform);
   mapTransform.scale = zoom_;
   mapTransform.x = viewCentre.x;
   mapTransform.y = viewCentre.y;
-  list.push_back(mapTransform);
   const bool masked = mask_.GetImageNumber() != Tovi::Media::TalmereImageSource::kNone;
   std::size_t tiles = 0;
   for (const std::unique_ptr<MapPiece>& piece : pieces_) tiles += piece->GetTiles().size();
@@ -857,20 +860,18 @@ MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
   list.reserve(3 * tiles + kFixedDrawCommands);
   const float s = std::min(w, h);
   const float k = s > 0.0F ? (h <= w ? floats_[kMaskImageHeight] : floats_[kMaskImageWidth]) / s : 0.0F;
+  const Tovi::RectTemplate<float> whole{0.0F, 0.0F, kTileSize, kTileSize};
   for (const std::unique_ptr<MapPiece>& piece : pieces_) {
     for (const auto& [key, tile] : piece->GetTiles()) {
       const Tovi::RectTemplate<float>& rect = tile->GetRect();
-      // Made in place: a command is large, and a tile has three.
-      MapDrawCommand& push = list.emplace_back();
-      push.kind = MapDrawCommand::Kind::kPushTranslate;
+      MapDrawCommand& push = writer.Add(Kind::kPushTranslate);
       push.x = rect.x;
       push.y = rect.y;
-      MapDrawCommand& image = list.emplace_back();
-      image.kind = masked ? MapDrawCommand::Kind::kMaskedImage : MapDrawCommand::Kind::kImage;
+      MapDrawCommand& image = writer.Add(masked ? Kind::kMaskedImage : Kind::kImage);
       image.imageId = tile->GetImageId();
       image.image = &tile->GetImage();
-      image.destination = {0.0F, 0.0F, kTileSize, kTileSize};
-      image.source = {0.0F, 0.0F, kTileSize, kTileSize};
+      image.destination = whole;
+      image.source = whole;
       if (masked) {
         image.maskId = mask_.GetImageNumber();
         image.mask = &mask_;
@@ -879,45 +880,39 @@ MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
                             kTileSize * zoom_ * k};
         image.colour = kOpaqueWhite;
       }
-      list.emplace_back();
+      writer.Add(Kind::kPop);
     }
   }
-  list.push_back(MapDrawCommand{});
+  writer.Add(Kind::kPop);
   if (ints_[kIsDisplayGrid] != 0) {
     const RulerGrid grid = BuildRulerGrid(view);
     // The grid is drawn from the control's top-left corner, under the centre
     // translation.
     for (const GridLine& line : grid.lines) {
-      MapDrawCommand image;
-      image.kind = MapDrawCommand::Kind::kImage;
+      MapDrawCommand& image = writer.Add(Kind::kImage);
       image.imageId = gridAtlas_.GetImageNumber();
       image.image = &gridAtlas_;
       image.destination = {line.destination.x - w / 2.0F, line.destination.y - h / 2.0F,
                            line.destination.width, line.destination.height};
       image.source = line.source;
-      list.push_back(image);
     }
     for (const GridLabel& label : grid.columnLabels) {
-      MapDrawCommand text;
-      text.kind = MapDrawCommand::Kind::kText;
+      MapDrawCommand& text = writer.Add(Kind::kText);
       text.text = label.text;
       text.x = label.centre - w / 2.0F;
       text.y = 2.0F - h / 2.0F;
       text.scale = kGridTextSize;
       text.colour = kGridTextColour;
       text.edge = kGridEdgeColour;
-      list.push_back(text);
     }
     for (const GridLabel& label : grid.rowLabels) {
-      MapDrawCommand text;
-      text.kind = MapDrawCommand::Kind::kText;
+      MapDrawCommand& text = writer.Add(Kind::kText);
       text.text = label.text;
       text.x = 10.0F - w / 2.0F;
       text.y = label.centre - h / 2.0F;
       text.scale = kGridTextSize;
       text.colour = kGridTextColour;
       text.edge = kGridEdgeColour;
-      list.push_back(text);
     }
   }
   if (glArea_.GetImageNumber() != Tovi::Media::TalmereImageSource::kNone) {
@@ -926,26 +921,27 @@ MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
       for (const auto& [key, slot] : markers->GetSlots()) {
         const MarkerEntry& entry = slot.entry;
         if (!entry.used || !entry.shown || !entry.flag || !(entry.radius > 0.0F)) continue;
-        MapDrawCommand push;
-        push.kind = MapDrawCommand::Kind::kPushTranslate;
+        MapDrawCommand& push = writer.Add(Kind::kPushTranslate);
         push.x = (entry.x - scrollX_) * zoom_ * pixelsPerUnit_;
         push.y = (entry.z - scrollY_) * zoom_ * pixelsPerUnit_;
-        list.push_back(push);
         const float f = entry.radius * 2.0F / floats_[kPrivateAreaImageMeter] * zoom_ * pixelsPerUnit_;
-        MapDrawCommand image;
-        image.kind = MapDrawCommand::Kind::kImage;
+        MapDrawCommand& image = writer.Add(Kind::kImage);
         image.imageId = glArea_.GetImageNumber();
         image.image = &glArea_;
         image.source = {0.0F, 0.0F, f0, f0};
         image.destination = {-f0 * f / 2.0F, -f0 * f / 2.0F, f0 * f, f0 * f};
-        list.push_back(image);
-        list.push_back(MapDrawCommand{});
+        writer.Add(Kind::kPop);
       }
     }
   }
-  list.push_back(MapDrawCommand{});
-  list.push_back(MapDrawCommand{});
+  writer.Add(Kind::kPop);
+  writer.Add(Kind::kPop);
+  writer.Finish();
   return list;
+}
+
+void MapScreenControl::ReleaseDrawList() {
+  MapDrawList().swap(drawList_);
 }
 
 void MapScreenControl::OnRender(Tovi::DrawingContext& context) {
@@ -1032,6 +1028,7 @@ void MapScreenControl::AttachMarker(Tovi::FrameworkElement& element, bool oldSty
 
 void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, const SourceScan& scan,
                                     const std::string& argument, float drawOrder, bool oldStyle) {
+  ++dataPasses_;
   list.BeginPass();
   list.Update(
       scan.nodes, argument, [&scan](DOM_Node*, std::size_t index) { return scan.keys[index]; },
@@ -1082,6 +1079,7 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, const SourceScan
 }
 
 void MapScreenControl::EmptyDataPass(ReuseList<DOM_Node*>& list, bool clearIdle) {
+  ++dataPasses_;
   list.BeginPass();
   list.Update({}, std::string());
   if (clearIdle) list.ForEachIdle([](Tovi::FrameworkElement& element) { element.SetDataContext(nullptr); });
@@ -1201,22 +1199,163 @@ void MapScreenControl::UpdateActorMarkers() {
   MarkArrange(kArrangeActorMarkers);
 }
 
-void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, const MapViewState& view) {
-  const bool masked = ints_[kMaskImageId] != -1;
-  const MarkerViewTest outside(view);
-  for (auto& [key, slot] : list.GetSlots()) {
+void MapScreenControl::IndexEntries(ReuseList<DOM_Node*>& list, PlacementIndex& index) const {
+  auto& slots = list.GetSlots();
+  index.passCount = dataPasses_;
+  index.slots = slots.data();
+  index.slotCount = slots.size();
+  const std::size_t before = index.elements.size();
+  index.Resize(slots.size());
+  std::size_t count = 0;
+  // A data pass writes no visibility: when every place keeps its element,
+  // what the last walk knew of them holds.
+  bool sameElements = true;
+  for (auto& [key, slot] : slots) {
     MarkerEntry& entry = slot.entry;
     if (entry.element == nullptr) continue;
-    if (!entry.used || !entry.shown || outside.IsOutside(entry.x, entry.z)) {
-      // Most markers are off the view and were hidden by the last placement
-      // already: nothing to compute or write for them.
-      if (!(entry.placed && entry.element->GetVisibility() == Tovi::Visibility::Hidden)) {
-        ApplyMarkerPlacement(entry, MarkerPlacement{});
-      }
-      continue;
-    }
-    ApplyMarkerPlacement(entry, PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height));
+    index.entries[count] = &entry;
+    sameElements = sameElements && count < before && index.elements[count] == entry.element;
+    index.elements[count] = entry.element;
+    index.x[count] = entry.x;
+    index.z[count] = entry.z;
+    index.unshown[count] = static_cast<std::uint8_t>(!entry.used || !entry.shown);
+    index.placed[count] = static_cast<std::uint8_t>(entry.placed);
+    ++count;
   }
+  sameElements = sameElements && count == before;
+  index.Resize(count);
+  if (!sameElements) index.hidden.assign(count, 0);
+  // A pass over the same nodes mostly keeps the positions: the last order
+  // stays when it still sorts them.
+  const float* x = index.x.data();
+  bool sorted = index.byX.size() + index.unsortedX.size() == count;
+  index.sortedX.resize(index.byX.size());
+  float previous = -std::numeric_limits<float>::infinity();
+  for (std::size_t k = 0; sorted && k < index.byX.size(); ++k) {
+    const float here = x[index.byX[k]];
+    sorted = previous <= here;  // false for a NaN as well
+    index.sortedX[k] = here;
+    previous = here;
+  }
+  for (std::size_t k = 0; sorted && k < index.unsortedX.size(); ++k)
+    sorted = std::isnan(x[index.unsortedX[k]]);
+  if (!sorted) {
+    std::vector<std::pair<float, std::uint32_t>> order;
+    order.reserve(count);
+    index.unsortedX.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (std::isnan(x[i])) {
+        index.unsortedX.push_back(static_cast<std::uint32_t>(i));
+      } else {
+        order.emplace_back(x[i], static_cast<std::uint32_t>(i));
+      }
+    }
+    std::sort(order.begin(), order.end());
+    index.byX.resize(order.size());
+    index.sortedX.resize(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      index.byX[k] = order[k].second;
+      index.sortedX[k] = order[k].first;
+    }
+  }
+}
+
+void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, PlacementIndex& index,
+                                    const MapViewState& view) {
+  if (index.passCount != dataPasses_ || index.slots != list.GetSlots().data() ||
+      index.slotCount != list.GetSlots().size()) {
+    IndexEntries(list, index);
+  }
+  const bool masked = ints_[kMaskImageId] != -1;
+  const std::size_t count = index.entries.size();
+  // Local copies: the writes below cannot move them, so the walk keeps them
+  // in registers.
+  MarkerEntry* const* const entries = index.entries.data();
+  Tovi::FrameworkElement* const* const elements = index.elements.data();
+  const std::uint8_t* const unshown = index.unshown.data();
+  std::uint8_t* const placed = index.placed.data();
+  std::uint8_t* const quick = index.quick.data();
+  const MarkerViewTest test(view);
+  std::size_t first = 0;
+  std::size_t last = 0;
+  if (FindWithinWidth(test, index.sortedX.data(), index.sortedX.size(), first, last)) {
+    // Only the markers within the view's width need the whole test; the
+    // others are beyond it.
+    std::copy(placed, placed + count, quick);
+    const auto mark = [&](std::uint32_t i) {
+      quick[i] = static_cast<std::uint8_t>(
+          (static_cast<std::uint8_t>(test.IsOutside(index.x[i], index.z[i])) | unshown[i]) & placed[i]);
+    };
+    for (std::size_t k = first; k < last; ++k) mark(index.byX[k]);
+    for (const std::uint32_t i : index.unsortedX) mark(i);
+  } else {
+    TestOutside(test, index.x.data(), index.z.data(), count, quick);
+    for (std::size_t i = 0; i < count; ++i) {
+      quick[i] = static_cast<std::uint8_t>((quick[i] | unshown[i]) & placed[i]);
+    }
+  }
+  // Hidden and placed before, and beyond the view or not to be shown: the
+  // element's visibility is all to look at. While no element's visibility
+  // changed on the thread but by the walks' own writes, an element a walk
+  // saw or left hidden is hidden still, and is not looked at either.
+  const Tovi::ThreadContext* thread = Tovi::ThreadContext::Get();
+  const std::uint64_t start = thread != nullptr ? thread->GetVisibilityChanges() : 0;
+  if (thread == nullptr || start != visibilityChangesSeen_) ++visibilityEpoch_;
+  std::uint8_t* const hidden = index.hidden.data();
+  if (index.hiddenEpoch != visibilityEpoch_) {
+    std::fill(hidden, hidden + count, std::uint8_t{0});
+    index.hiddenEpoch = visibilityEpoch_;
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    quick[i] = static_cast<std::uint8_t>(quick[i] + (quick[i] & hidden[i]));
+  std::uint64_t own = 0;
+  const auto apply = [&own, elements](std::size_t i, MarkerEntry& entry, const MarkerPlacement& placement) {
+    const Tovi::Visibility before = elements[i]->GetVisibility();
+    ApplyMarkerPlacement(entry, placement);
+    const Tovi::Visibility after = elements[i]->GetVisibility();
+    own += before != after ? 1 : 0;
+    return after == Tovi::Visibility::Hidden;
+  };
+  const auto visit = [&](std::size_t i) {
+    // 1: hidden if its element says so. Most markers are off the view and
+    // were hidden by the last placement already: nothing to compute or
+    // write for them.
+    if (quick[i] == 1 && elements[i]->GetVisibility() == Tovi::Visibility::Hidden) {
+      hidden[i] = 1;
+      return;
+    }
+    MarkerEntry& entry = *entries[i];
+    placed[i] = 1;
+    if (unshown[i] != 0 || test.IsOutside(entry.x, entry.z)) {
+      if (!(entry.placed && entry.element->GetVisibility() == Tovi::Visibility::Hidden)) {
+        hidden[i] = static_cast<std::uint8_t>(apply(i, entry, MarkerPlacement{}));
+      } else {
+        hidden[i] = 1;
+      }
+      return;
+    }
+    hidden[i] = static_cast<std::uint8_t>(
+        apply(i, entry, PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height)));
+  };
+  // Eight entries at a time: those known hidden (2) are passed over without
+  // a look, the others visited in slot order.
+  static_assert(std::endian::native == std::endian::little, "entry bytes are read as one word");
+  constexpr std::uint64_t kAllKnownHidden = 0x0202020202020202ULL;
+  for (std::size_t base = 0; base < count; base += 8) {
+    // The column is padded with known-hidden bytes to whole words.
+    std::uint64_t word = 0;
+    std::memcpy(&word, quick + base, sizeof(word));
+    for (std::uint64_t todo = word ^ kAllKnownHidden; todo != 0;) {
+      const int bit = std::countr_zero(todo) & ~7;
+      todo &= ~(std::uint64_t{0xFF} << bit);
+      visit(base + static_cast<std::size_t>(bit / 8));
+    }
+  }
+  const std::uint64_t end = thread != nullptr ? thread->GetVisibilityChanges() : 0;
+  // A change the walk's writes do not account for (a handler's, say) may
+  // have shown a marker already passed.
+  if (thread == nullptr || end != start + own) ++visibilityEpoch_;
+  visibilityChangesSeen_ = end;
 }
 
 void MapScreenControl::PlaceArrows(ReuseList<DOM_Node*>& list, const MapViewState& view) {
@@ -1268,15 +1407,15 @@ void MapScreenControl::ArrangeMarkers(const Tovi::Size& size) {
   }
   if ((arrange_ & kArrangeGlMarkers) != 0) {
     arrange_ &= ~static_cast<std::uint32_t>(kArrangeGlMarkers);
-    PlaceEntries(glMarkers_, view);
+    PlaceEntries(glMarkers_, glIndex_, view);
   }
   if ((arrange_ & kArrangeSsdMarkers) != 0) {
     arrange_ &= ~static_cast<std::uint32_t>(kArrangeSsdMarkers);
-    PlaceEntries(ssdMarkers_, view);
+    PlaceEntries(ssdMarkers_, ssdIndex_, view);
   }
   if ((arrange_ & kArrangeMapMarkers) != 0) {
     arrange_ &= ~static_cast<std::uint32_t>(kArrangeMapMarkers);
-    PlaceEntries(mapMarkers_, view);
+    PlaceEntries(mapMarkers_, mapIndex_, view);
   }
   if ((arrange_ & kArrangeArrows) != 0) {
     arrange_ &= ~static_cast<std::uint32_t>(kArrangeArrows);

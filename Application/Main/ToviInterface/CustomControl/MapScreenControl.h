@@ -148,8 +148,12 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   // The pad's axis values (x, y in -100..100) as a move vector; pans on the
   // following ticks.
   void SetMoveAxis(std::int32_t x, std::int32_t y);
-  // Builds the render's command list for a render size.
-  MapDrawList RecordDrawing(const Tovi::Size& renderSize);
+  // Builds the render's command list for a render size. The list is the
+  // control's own and holds until the next recording (its room is kept from
+  // render to render).
+  const MapDrawList& RecordDrawing(const Tovi::Size& renderSize);
+  // Lets the kept list and its room go; the next recording starts anew.
+  void ReleaseDrawList();
 
   // --- markers ---
   void UpdateSsdMarkers();
@@ -173,10 +177,11 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   std::array<std::int32_t, 3> GetDisplayedMap() const { return displayedMap_; }
   const MapLoadChecker* GetLoadChecker() const { return checker_.get(); }
   const SSDReader* GetLoader() const { return loader_.get(); }
-  ReuseList<Component::Xml::DOM_Node*>& GetSsdMarkers() { return ssdMarkers_; }
-  ReuseList<Component::Xml::DOM_Node*>& GetGlMarkers() { return glMarkers_; }
-  ReuseList<Component::Xml::DOM_Node*>& GetMapMarkers() { return mapMarkers_; }
-  ReuseList<Component::Xml::DOM_Node*>& GetOldSsdMarkers() { return oldSsdMarkers_; }
+  // Read only: the placement keeps its own view of the lists' entries.
+  const ReuseList<Component::Xml::DOM_Node*>& GetSsdMarkers() const { return ssdMarkers_; }
+  const ReuseList<Component::Xml::DOM_Node*>& GetGlMarkers() const { return glMarkers_; }
+  const ReuseList<Component::Xml::DOM_Node*>& GetMapMarkers() const { return mapMarkers_; }
+  const ReuseList<Component::Xml::DOM_Node*>& GetOldSsdMarkers() const { return oldSsdMarkers_; }
   std::size_t GetCreatedMarkerCount() const { return ownedMarkers_.size(); }
   MapViewState GetViewState(const Tovi::Size& size) const;
   // Maps whose pixels per unit are 0 were refused so far.
@@ -228,7 +233,49 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   void FullDataPass(ReuseList<Component::Xml::DOM_Node*>& list, const SourceScan& scan,
                     const std::string& argument, float drawOrder, bool oldStyle);
   void EmptyDataPass(ReuseList<Component::Xml::DOM_Node*>& list, bool clearIdle);
-  void PlaceEntries(ReuseList<Component::Xml::DOM_Node*>& list, const MapViewState& view);
+  // A data list's entries with elements, in slot order, as flat arrays for
+  // the view test of every pan. Entries change only in a data pass, so the
+  // index is made again after one (the pass count moves on).
+  struct PlacementIndex {
+    std::uint64_t passCount = 0;
+    const void* slots = nullptr;
+    std::size_t slotCount = 0;
+    std::vector<MarkerEntry*> entries;
+    std::vector<Tovi::FrameworkElement*> elements;
+    std::vector<float> x;
+    std::vector<float> z;
+    // 1 for entries not to be shown (not used in the last pass, or hidden).
+    std::vector<std::uint8_t> unshown;
+    // The entry's `placed`: its element was placed since it came to it.
+    std::vector<std::uint8_t> placed;
+    // Entries by x (their positions here), and those whose x is no number.
+    std::vector<std::uint32_t> byX;
+    std::vector<float> sortedX;
+    std::vector<std::uint32_t> unsortedX;
+    // Scratch of a placement: whether only the element's visibility needs a
+    // look (hidden before and still beyond the view, or not to be shown).
+    std::vector<std::uint8_t> quick;
+    // 1 where the last walk saw or left the element hidden, valid while the
+    // control's visibility epoch is `hiddenEpoch` (kept when a data pass
+    // leaves every entry its element).
+    std::vector<std::uint8_t> hidden;
+    std::uint64_t hiddenEpoch = 0;
+    // Every per-entry column to `count` entries.
+    void Resize(std::size_t count) {
+      entries.resize(count);
+      elements.resize(count);
+      x.resize(count);
+      z.resize(count);
+      unshown.resize(count);
+      placed.resize(count);
+      // Padded to whole words of entries known hidden (see PlaceEntries).
+      quick.assign((count + 7) / 8 * 8, 2);
+      hidden.resize(count);
+    }
+  };
+  void IndexEntries(ReuseList<Component::Xml::DOM_Node*>& list, PlacementIndex& index) const;
+  void PlaceEntries(ReuseList<Component::Xml::DOM_Node*>& list, PlacementIndex& index,
+                    const MapViewState& view);
   void PlaceArrows(ReuseList<Component::Xml::DOM_Node*>& list, const MapViewState& view);
   std::array<std::int32_t, 3> CurrentMap() const;
 
@@ -245,6 +292,16 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   ReuseList<Component::Xml::DOM_Node*> mapMarkers_;
   ReuseList<Component::Xml::DOM_Node*> oldSsdMarkers_;
   ReuseList<Component::Xml::DOM_Node*> oldGlMarkers_;
+  PlacementIndex ssdIndex_;
+  PlacementIndex glIndex_;
+  PlacementIndex mapIndex_;
+  // Data passes so far: an index made before the latest pass is stale.
+  std::uint64_t dataPasses_ = 1;
+  // The thread's visibility change count after the last walk, and an epoch
+  // that moves on whenever a change other than the walks' own writes was
+  // seen: hidden flags of an older epoch say nothing.
+  std::uint64_t visibilityChangesSeen_ = 0;
+  std::uint64_t visibilityEpoch_ = 1;
   std::unordered_map<const Component::Xml::DOM_Node*, std::uint64_t> nodeSerials_;
   std::uint64_t nextSerial_ = 1;
   std::vector<std::unique_ptr<Tovi::FrameworkElement>> ownedMarkers_;
@@ -280,6 +337,7 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   Tovi::Media::TalmereImageSource privateArea2_;
   Tovi::Media::TalmereImageSource glArea_;
   std::vector<std::unique_ptr<MapPiece>> pieces_;
+  MapDrawList drawList_;
   std::unique_ptr<Tovi::Threading::Timer> timer_;
   Element::TalmereElement* player_ = nullptr;
   std::int32_t lastPieceStartRow_ = -1;

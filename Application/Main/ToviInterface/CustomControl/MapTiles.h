@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Component/source/Tovi/Media/TalmereImageSource.h"
 #include "Component/source/Tovi/ValueTypes.h"
@@ -26,6 +27,10 @@ class TileElement {
  public:
   TileElement(const Tovi::RectTemplate<float>& rect, std::int32_t imageId);
   virtual ~TileElement();
+
+  // The tile moved to another place of its piece (a dropped tile taken
+  // for a new one).
+  void Reset(const Tovi::RectTemplate<float>& rect, std::int32_t imageId);
 
   const Tovi::RectTemplate<float>& GetRect() const { return rect_; }
   std::int32_t GetImageId() const { return image_.GetImageNumber(); }
@@ -49,8 +54,11 @@ class MapPiece {
   // (its tile ids would alias); the caller leaves it out.
   static bool IsAcceptable(const Tovi::RectTemplate<float>& rect);
 
-  // Deletes the tiles that no longer overlap the view and makes the newly
-  // overlapped ones: view centre (cx, cy) and size (vw, vh) in map pixels.
+  // Keeps the tiles the view (1 pixel larger each way) covers, drops the
+  // others and makes the newly covered ones: view centre (cx, cy) and size
+  // (vw, vh) in map pixels. The covered tiles are a range of columns and
+  // rows; tiles staying in it are not looked at, and dropped tiles are
+  // taken for new ones rather than deleted and made again.
   void UpdateTiles(float cx, float cy, float vw, float vh);
 
   std::int32_t GetDisplayId() const { return displayId_; }
@@ -64,9 +72,25 @@ class MapPiece {
   std::int32_t displayId_;
   std::int32_t imageBase_;
   Tovi::RectTemplate<float> rect_;
+  // Columns [c0, c1) and rows [r0, r1).
+  struct TileRange {
+    std::int32_t c0 = 0;
+    std::int32_t c1 = 0;
+    std::int32_t r0 = 0;
+    std::int32_t r1 = 0;
+    bool Holds(std::int32_t c, std::int32_t r) const { return c >= c0 && c < c1 && r >= r0 && r < r1; }
+    bool operator==(const TileRange&) const = default;
+  };
+  TileRange CoveredRange(float cx, float cy, float vw, float vh) const;
+
+  using Tiles = std::map<TileKey, std::unique_ptr<TileElement>>;
   std::int32_t columns_;
   std::int32_t rows_;
-  std::map<TileKey, std::unique_ptr<TileElement>> tiles_;
+  Tiles tiles_;
+  // The range tiles_ holds: exactly its tiles exist.
+  TileRange range_;
+  // Dropped tiles (with their map nodes) waiting to be taken again.
+  std::vector<Tiles::node_type> spare_;
 };
 
 }  // namespace Application::Main::ToviInterface::CustomControl

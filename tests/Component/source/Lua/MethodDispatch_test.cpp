@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <lauxlib.h>
 #include <lua.h>
 }
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Lua/CallRecord.h"
@@ -49,7 +53,56 @@ class Calculator : public TestControl {
     AddMethod<Calculator>(context, "tag", &Calculator::Tag, {}, {integer});
     AddMethod<Calculator>(context, "later", &Calculator::Later, {}, {});
     AddMethod<Calculator>(context, "nest", &Calculator::Nest, {integer, integer}, {integer});
+    for (const auto& [name, types] : ProbeMethods())
+      AddMethod<Calculator>(context, name, &Calculator::Probe, types, {});
+    AddMethod<Calculator>(context, "emit", &Calculator::Emit, {}, ProbeTypes());
   }
+  // Hands back the values the test put in `emitted`.
+  void Emit(const ExecuteParameters& p) {
+    for (const Variant& value : emitted) p.results.GetValues().push_back(value);
+  }
+  ValueVector emitted;
+  // Types that all read directly, so that calls with all three arguments
+  // take the dispatch's direct read.
+  static ParameterTypeList ProbeTypes() {
+    return {&DispatchType(ParameterIndex::Integer), &DispatchType(ParameterIndex::Float),
+            &DispatchType(ParameterIndex::Boolean)};
+  }
+  // Methods of one to four such arguments (the shorter lists are read
+  // without a loop).
+  static std::vector<std::pair<const char*, ParameterTypeList>> ProbeMethods() {
+    const ParameterTypeList all = ProbeTypes();
+    return {{"probe1", {all[1]}},
+            {"probe2", {all[0], all[2]}},
+            {"probe", all},
+            {"probe4", {all[2], all[1], all[0], all[0]}}};
+  }
+  // What a list of values holds: count, then kind and value of each.
+  static std::string Describe(const ArgumentList& values) {
+    std::string text = std::to_string(values.GetCount());
+    for (std::size_t i = 0; i < values.GetCount(); ++i) {
+      const Variant& value = values.Get(i);
+      char buffer[64];
+      switch (value.GetKind()) {
+        case VariantKind::Integer:
+          std::snprintf(buffer, sizeof buffer, " i%lld", static_cast<long long>(value.GetInteger()));
+          break;
+        case VariantKind::Float:
+          std::snprintf(buffer, sizeof buffer, " f%.9g", value.GetFloat());
+          break;
+        case VariantKind::Boolean:
+          std::snprintf(buffer, sizeof buffer, " b%d", value.GetBoolean() ? 1 : 0);
+          break;
+        default:
+          std::snprintf(buffer, sizeof buffer, " k%d", static_cast<int>(value.GetKind()));
+          break;
+      }
+      text += buffer;
+    }
+    return text;
+  }
+  void Probe(const ExecuteParameters& p) { probed = Describe(p.arguments); }
+  std::string probed;
   // nest(n, step): step plus, for n > 0, what the script function "descend"
   // answers for n - 1 (it calls nest again, inside this call); the step is
   // read after the inner call has ended, so it must still be this call's.
@@ -316,6 +369,155 @@ TEST_F(DispatchTest, NestedCallsOfOneMethodKeepTheirOwnValues) {
     EXPECT_EQ(main->GetCalls().GetDepth(), 0u);
   }
   EXPECT_TRUE(errors->events.empty());
+}
+
+// A method whose argument types all read directly reads a call with the
+// declared count without the types (its kept list written over in place)
+// and falls back to the types' reads for any value that needs them; what it
+// sees must be what each type's own read gives, whichever path the call
+// before took.
+TEST_F(DispatchTest, DirectlyReadArgumentsAreWhatEachTypesOwnReadGives) {
+  const char* const cases[] = {
+      "3.7, 2.5, true",
+      "-3.7, -2.5, false",
+      "'12', '2.5', true",
+      "0, 0, false",
+      "'0', '0x10', true",
+      "nil, nil, nil",
+      "1, 2",
+      "'x', {}, 1",
+      "7, 8, true",
+      "2^40, 0/0, true",
+      "1/0, -1/0, false",
+      "true, 1, 'x'",
+      "-0.5, 1e300, true",
+      "",
+      "5, 6, false",
+      "nil, 2, true",
+      "'x', {}, false",
+      "1, nil, true",
+      "{}, 'y', true",
+      "4, 5, nil",
+      "-0.0, -0.0, true",
+      "'-0', 0, false",
+      "9, true",
+      "-4.5, false",
+      "2.5",
+      "'3'",
+      "true",
+      "nil",
+      "true, 1.5, 2, 3",
+      "false, -0.0, '7', 0",
+  };
+  const auto methods = Calculator::ProbeMethods();
+  for (int round = 0; round < 2; ++round) {
+    for (const char* arguments : cases) {
+      for (const auto& [method, types] : methods) {
+        SCOPED_TRACE(std::string(method) + "(" + arguments + ")");
+        // The reference: the same values read by each type's own read.
+        lua_State* state = L();
+        const int base = lua_gettop(state);
+        ASSERT_EQ(luaL_loadstring(state, (std::string("return ") + arguments).c_str()), 0);
+        ASSERT_EQ(lua_pcall(state, 0, LUA_MULTRET, 0), 0);
+        const std::size_t given = static_cast<std::size_t>(lua_gettop(state) - base);
+        ValueVector expected;
+        LuaState view(state);
+        int index = base + 1;
+        for (std::size_t i = 0; i < types.size(); ++i)
+          types[i]->ReadArgument(view, index, expected, static_cast<int>(i) + 1);
+        lua_settop(state, base);
+        calculator->probed = "not called";
+        errors->events.clear();
+        ASSERT_TRUE(Run(std::string("calc:") + method + "(" + arguments + ")"));
+        if (given > types.size()) {
+          EXPECT_EQ(calculator->probed, "not called");
+          ASSERT_EQ(errors->events.size(), 1u);
+          EXPECT_EQ(errors->events[0].substr(0, errors->events[0].find(':')), "TooManyArguments");
+          continue;
+        }
+        EXPECT_EQ(calculator->probed, Calculator::Describe(ArgumentList(&expected)));
+        EXPECT_TRUE(errors->events.empty());
+      }
+    }
+  }
+}
+
+// A method whose result types all push directly pushes results of the
+// declared count and kinds without the types; any other list goes to the
+// types' pushes. What a script receives must be what the types' own pushes
+// give: the same values, the same refusal of a wrong kind (a script error),
+// the same report of a missing value or of a surplus.
+TEST_F(DispatchTest, DirectlyPushedResultsAreWhatTheTypesOwnPushesGive) {
+  struct Case {
+    const char* name;
+    ValueVector values;
+  };
+  const Case cases[] = {
+      {"declared kinds", {Variant::Integer(7), Variant::Float(2.5), Variant::Boolean(true)}},
+      {"negative and false", {Variant::Integer(-3), Variant::Float(-0.25), Variant::Boolean(false)}},
+      {"nil first", {Variant::Nil(), Variant::Float(1), Variant::Boolean(true)}},
+      {"nil last", {Variant::Integer(1), Variant::Float(1), Variant::Nil()}},
+      {"integer for the float", {Variant::Integer(1), Variant::Integer(2), Variant::Boolean(true)}},
+      {"text for the integer", {Variant::String(Utf8String("x")), Variant::Float(1), Variant::Boolean(true)}},
+      {"Boolean for the float", {Variant::Integer(1), Variant::Boolean(true), Variant::Boolean(true)}},
+      {"one short", {Variant::Integer(1), Variant::Float(2)}},
+      {"none", {}},
+      {"one more", {Variant::Integer(1), Variant::Float(2), Variant::Boolean(true), Variant::Integer(4)}},
+  };
+  const ParameterTypeList types = Calculator::ProbeTypes();
+  const char* const describe =
+      "local function d(ok, ...) local s = tostring(ok) .. ' ' .. select('#', ...) "
+      "if not ok then return s end "
+      "for i = 1, select('#', ...) do local v = select(i, ...) s = s .. ' ' .. type(v) .. ':' .. tostring(v) "
+      "end "
+      "return s end ";
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // The reference: the types' own pushes of the same list, through the
+      // dispatch's outcomes (a refused kind raises, a missing value or a
+      // surplus is reported and gives nothing).
+      lua_State* state = L();
+      const int base = lua_gettop(state);
+      std::string expected;
+      std::string expectedEvent;
+      LuaState view(state);
+      std::size_t valueIndex = 0;
+      try {
+        const int pushed = PushResultList(view, types, c.values, valueIndex);
+        if (valueIndex < c.values.size()) {
+          expected = "true 0";
+          expectedEvent = "TooManyResults";
+        } else {
+          lua_getglobal(state, "tostring");
+          expected = "true " + std::to_string(pushed);
+          for (int i = 1; i <= pushed; ++i) {
+            lua_pushvalue(state, -1);
+            lua_pushvalue(state, base + i);
+            lua_call(state, 1, 1);
+            expected += std::string(" ") + luaL_typename(state, base + i) + ":" + lua_tostring(state, -1);
+            lua_pop(state, 1);
+          }
+        }
+      } catch (const std::bad_cast&) {
+        expected = "false 1";
+      } catch (const Exception&) {
+        expected = "true 0";
+        expectedEvent = "MissingValue";
+      }
+      lua_settop(state, base);
+      calculator->emitted = c.values;
+      errors->events.clear();
+      errors->tooManyResults.clear();
+      ASSERT_TRUE(Run(std::string(describe) + "out = d(pcall(function() return calc:emit() end))"));
+      EXPECT_EQ(Text("out"), expected);
+      std::string event =
+          errors->events.empty() ? "" : errors->events[0].substr(0, errors->events[0].find(':'));
+      if (!errors->tooManyResults.empty()) event = "TooManyResults";
+      EXPECT_EQ(event, expectedEvent);
+      EXPECT_EQ(lua_gettop(state), base);
+    }
+  }
 }
 
 TEST_F(DispatchTest, ResultTypesThatCannotBePushedAreRefused) {

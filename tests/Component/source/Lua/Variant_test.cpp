@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "Component/source/Lua/Exception.h"
 
 namespace Component::Lua::GameEngine::variant_test {
@@ -22,6 +25,50 @@ TEST(Variant, StringsAreSharedBetweenCopies) {
   a.Reset();
   EXPECT_TRUE(a.IsEmpty());
   EXPECT_EQ(a.GetKind(), VariantKind::Empty);
+}
+
+// A string's word is its block's address: no accessor may hand it out as
+// a number, and no value may be taken for another kind's object.
+TEST(Variant, EachAccessorAnswersOnlyItsOwnKindsValue) {
+  static_assert(sizeof(Variant) == 16, "the kind and one word");
+  auto* object = reinterpret_cast<LuaControlBase*>(std::uintptr_t{0x1000});
+  auto* record = reinterpret_cast<ControlInstance*>(std::uintptr_t{0x2000});
+  struct Case {
+    const char* name;
+    Variant value;
+    std::int64_t integer;
+    bool boolean;
+    LuaControlBase* control;
+    ControlInstance* tentative;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"integer", Variant::Integer(0x1000), 0x1000, false, nullptr, nullptr, ""},
+      {"boolean", Variant::Boolean(true), 1, true, nullptr, nullptr, ""},
+      {"string", Variant::String(Utf8String("text")), 0, false, nullptr, nullptr, "text"},
+      {"control", Variant::Control(object), 0x1000, false, object, nullptr, ""},
+      {"tentative", Variant::Tentative(record), 0x2000, false, nullptr, record, ""},
+      {"handle", Variant::Handle(0x1000), 0x1000, false, nullptr, nullptr, ""},
+      {"nil", Variant::Nil(), 0, false, nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Variant& value : {c.value, Variant(c.value)}) {
+      EXPECT_EQ(value.GetInteger(), c.integer);
+      EXPECT_EQ(value.GetHandleValue(), static_cast<std::uint64_t>(c.integer));
+      if (c.boolean || value.GetKind() == VariantKind::String) EXPECT_EQ(value.GetBoolean(), c.boolean);
+      EXPECT_EQ(value.GetControl(), c.control);
+      EXPECT_EQ(value.GetTentative(), c.tentative);
+      EXPECT_STREQ(value.GetString().GetBuffer(), c.text);
+    }
+    EXPECT_EQ(c.value.GetFloat() == 0.0, c.integer == 0) << "a string's float is zero too";
+  }
+  Variant moved = Variant::String(Utf8String("moved"));
+  Variant target(std::move(moved));
+  EXPECT_EQ(moved.GetKind(), VariantKind::Empty);
+  EXPECT_EQ(moved.GetInteger(), 0);
+  EXPECT_STREQ(target.GetString().GetBuffer(), "moved");
+  EXPECT_EQ(target.GetStringReferences(), 1u);
 }
 
 TEST(Variant, DestroyValueRefusesUnknownKinds) {

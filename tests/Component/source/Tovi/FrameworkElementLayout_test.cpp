@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -525,6 +527,31 @@ TEST_F(FrameworkLayoutTest, ScalesComeFromTheParentChain) {
   child.SetWidth(30);
   child.content = {5, 5};
   EXPECT_EQ(child.MeasureCore(Size{500, 500}), (Size{60 + 15 - 4, 5 + 10}));
+}
+
+TEST_F(FrameworkLayoutTest, TheScaledMarginTruncatesAsTheValueTextsDo) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f,        -0.0f,   0.5f,           -0.5f,
+                          2.999f,      -2.999f, 1e9f,           -1e9f,
+                          2.2e9f,      -2.2e9f, 2.147483647e9f, -2.147483648e9f,
+                          16777217.0f, kInf,    -kInf,          std::numeric_limits<float>::quiet_NaN(),
+                          1e-30f};
+  ScalingElement window;
+  ProbeElement child;
+  window.AddLogicalChild(child);
+  const float scale = child.GetMarginScale();
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    const float v = values[i];
+    const float w = values[(i + 5) % std::size(values)];
+    child.SetMargin(Thickness{v, w, -v, -w});
+    const auto reference = [scale](float side) {
+      return static_cast<float>(Tovi::TruncateToInt32(static_cast<double>(side * scale)));
+    };
+    const Thickness expected{reference(v), reference(w), reference(-v), reference(-w)};
+    const Thickness& scaled = child.GetScaledMargin();
+    // Compared bit for bit: a zero's sign counts.
+    EXPECT_EQ(std::memcmp(&scaled, &expected, sizeof(Thickness)), 0) << "margin value " << v << ", " << w;
+  }
 }
 
 TEST_F(FrameworkLayoutTest, InvalidateLayoutTreeAsksTheWholeSubtree) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +269,33 @@ TEST_F(UIElementPropertiesTest, VisibilityReachesTheVisualAndIsVisibleFollowsThe
     EXPECT_EQ(inner.IsVisible(), c.innerVisible);
   }
   EXPECT_FALSE(stray.IsVisible()) << "outside the desktop nothing is visible";
+}
+
+TEST_F(UIElementPropertiesTest, EveryStoredChangeOfVisibilityIsCountedOnTheThread) {
+  LayoutElement element;
+  ThreadContext& context = InstallThreadContext();
+  struct Step {
+    const char* name;
+    std::function<void()> write;
+    std::uint64_t counted;
+  };
+  const Step steps[] = {
+      {"typed, told", [&] { element.SetVisibility(Visibility::Hidden); }, 1},
+      {"the same value again", [&] { element.SetVisibility(Visibility::Hidden); }, 0},
+      {"typed, untold", [&] { element.SetVisibility(Visibility::Collapsed, Local, false); }, 1},
+      {"by text",
+       [&] { EXPECT_TRUE(element.SetValueFromString("Visibility", Utf8String("Visible"), Local)); }, 1},
+      {"by text, the same value",
+       [&] { EXPECT_TRUE(element.SetValueFromString("Visibility", Utf8String("Visible"), Local)); }, 0},
+      {"refused: a lower source over a local value",
+       [&] { element.SetVisibility(Visibility::Hidden, Inherited); }, 0},
+      {"another property", [&] { element.SetIsHitTestVisible(false); }, 0},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = context.GetVisibilityChanges();
+    step.write();
+    EXPECT_EQ(context.GetVisibilityChanges() - before, step.counted) << step.name;
+  }
 }
 
 TEST_F(UIElementPropertiesTest, MouseEventsPassByAnElementThatIsNotHitTestVisible) {

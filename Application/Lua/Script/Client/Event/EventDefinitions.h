@@ -7,12 +7,14 @@
 // as far as the player's events need them.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "Application/Lua/Script/Client/Event/EventCodes.h"
 #include "Application/Lua/Script/Client/Packet/ScriptPacketSender.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaGameEngine.h"
+#include "Component/source/Lua/SameBytes.h"
 #include "Component/source/Lua/ThreadAccess.h"
 #include "Component/source/Lua/Variant.h"
 #include "yorb/Misc/Utf8String.h"
@@ -35,7 +37,7 @@ struct EventContext {
 
 class Base {
  public:
-  virtual ~Base() = default;
+  virtual ~Base();
   Base(const Base&) = delete;
   Base& operator=(const Base&) = delete;
 
@@ -76,19 +78,43 @@ class Base {
   std::uint8_t enabled = 0;
 
  protected:
-  Base(const Yorb::Misc::Utf8String& eventName, bool blocking, std::uint8_t priority)
-      : name(eventName), blocking_(blocking), priority_(priority) {}
+  Base(const Yorb::Misc::Utf8String& eventName, bool blocking, std::uint8_t priority);
   // The script function the event's thread runs, empty for none.
   virtual const char* ThreadFunction() const = 0;
   // Commands run on the player's control, the others on their owner's.
   virtual bool RunsOnPlayer() const { return false; }
 
  private:
+  // The value lists of the calls every event makes, kept from one event to
+  // the next (EventDefinitions.cpp).
+  struct KeptCalls;
+  class KeptHookSource;
+  KeptCalls& Kept() const;
+  [[gnu::noinline, gnu::cold]] static std::unique_ptr<KeptCalls> MakeKeptCalls();
+  // The same value, with the count of times it was made (1 for the first).
+  const Component::Lua::GameEngine::Variant& NameValue(std::uint32_t& generation) const {
+    // Event names are short: compared in place, without a call.
+    const std::uint32_t bytes = name.GetByteLength();
+    if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String ||
+        nameText_.GetByteLength() != bytes ||
+        !Component::Lua::GameEngine::SameBytes(nameText_.GetBuffer(), name.GetBuffer(), bytes)) [[unlikely]]
+      RemakeNameValue();
+    generation = nameGeneration_;
+    return nameValue_;
+  }
+  [[gnu::noinline, gnu::cold]] void RemakeNameValue() const;
+  // The pre hook (no flag) or the post hook (with the completed flag) of
+  // the event's kind, through the kept lists unless one is in use.
+  void CallPreOrPostHook(const EventContext& context, const Yorb::Misc::Utf8String& hook,
+                         const bool* completed) const;
+
   bool blocking_ = true;
   std::uint8_t priority_ = 0;
   mutable Component::Lua::GameEngine::Variant nameValue_;
   // The text the value was made of, compared without reading the value.
   mutable Yorb::Misc::Utf8String nameText_;
+  mutable std::uint32_t nameGeneration_ = 0;
+  mutable std::unique_ptr<KeptCalls> kept_;
 };
 
 class Command : public Base {

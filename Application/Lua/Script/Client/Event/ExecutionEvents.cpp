@@ -6,7 +6,75 @@
 #include "Application/Lua/Script/Client/Event/EventPlayer.h"
 #include "Application/Lua/Script/Client/Event/PlayerManager.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_CHECKER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_CHECKER_ASAN 1
+#endif
+#ifdef CORVANE_CHECKER_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Application::Lua::Script::Client::Event {
+
+namespace {
+// Set once this thread's kept block went with the thread's other objects:
+// a checker deleted later (by a destructor that runs after) goes to the heap.
+thread_local bool tSpareCheckerGone = false;
+
+// The kept block of the last checker deleted on this thread (given back
+// with the thread). Under AddressSanitizer the kept block stays poisoned,
+// so a checker used after its deletion is still caught.
+struct SpareCheckerBlock {
+  SpareCheckerBlock() = default;
+  SpareCheckerBlock(const SpareCheckerBlock&) = delete;
+  SpareCheckerBlock& operator=(const SpareCheckerBlock&) = delete;
+  ~SpareCheckerBlock() {
+    tSpareCheckerGone = true;
+    if (block == nullptr) return;
+#ifdef CORVANE_CHECKER_ASAN
+    __asan_unpoison_memory_region(block, sizeof(ClientOrderEventWaitingResumeChecker));
+#endif
+    ::operator delete(block);
+  }
+  void* block = nullptr;
+};
+
+// Null once the thread's kept block has gone.
+SpareCheckerBlock* SpareChecker() {
+  if (tSpareCheckerGone) return nullptr;
+  thread_local SpareCheckerBlock spare;
+  return &spare;
+}
+}  // namespace
+
+void* ClientOrderEventWaitingResumeChecker::operator new(std::size_t bytes) {
+  SpareCheckerBlock* spare = SpareChecker();
+  if (spare == nullptr || spare->block == nullptr || bytes != sizeof(ClientOrderEventWaitingResumeChecker))
+    return ::operator new(bytes);
+  void* block = spare->block;
+  spare->block = nullptr;
+#ifdef CORVANE_CHECKER_ASAN
+  __asan_unpoison_memory_region(block, bytes);
+#endif
+  return block;
+}
+
+void ClientOrderEventWaitingResumeChecker::operator delete(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr) return;
+  SpareCheckerBlock* spare = SpareChecker();
+  if (spare == nullptr || spare->block != nullptr || bytes != sizeof(ClientOrderEventWaitingResumeChecker)) {
+    ::operator delete(block);
+    return;
+  }
+#ifdef CORVANE_CHECKER_ASAN
+  __asan_poison_memory_region(block, bytes);
+#endif
+  spare->block = block;
+}
 
 void ClientOrderEventWaitingResumeChecker::Check(std::int32_t& status,
                                                  Component::Lua::GameEngine::LuaGameEngine,
@@ -82,7 +150,8 @@ bool ExecutionClientSideBlockEvent::ResolveRelations(Component::Lua::GameEngine:
 }
 
 bool ExecutionClientSideBlockEvent::Start(const EventContext& context, PlayerManager& manager, EventPlayer&) {
-  if (!ResolveRelations(context.engine)) return false;
+  // Only an event that waited in the queue keeps relations.
+  if (!relations_.empty() && !ResolveRelations(context.engine)) return false;
   Begin(context);
   thread_ = manager.GetThread(kClientBlockThread);
   if (!GetDefinition().Run(context, thread_, arguments_, &manager)) {

@@ -7,6 +7,7 @@
 // events are ordered by the server and run its functions on thread 202;
 // non-blocking events run on one of the threads 204 to 211.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Application/Lua/Script/Client/Event/WaitingCheckers.h"
 #include "Application/Lua/Script/Common/EventRequestParameters.h"
 #include "Component/source/Lua/IndividualIndex.h"
+#include "Component/source/Lua/SameBytes.h"
 #include "Component/source/Lua/ThreadAccess.h"
 #include "Component/source/Lua/Variant.h"
 
@@ -29,6 +31,12 @@ class PlayerManager;
 // then resumes (answer 0) or ends the script thread (answer 1).
 class ClientOrderEventWaitingResumeChecker final : public LinkedResumeChecker {
  public:
+  // Every blocking event that asks the server makes one: the block of the
+  // last one deleted on a thread is kept for the next made there, so a
+  // round trip asks the heap for none.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* block, std::size_t bytes) noexcept;
+
   void Check(std::int32_t& status, Component::Lua::GameEngine::LuaGameEngine,
              Component::Lua::GameEngine::LuaThreadRef) override;
   void Settle(std::uint8_t result) {
@@ -55,7 +63,13 @@ class ExecutionEventBase {
   const Yorb::Misc::Utf8String& GetName() const { return definition_->name; }
   std::uint8_t GetKind() const { return definition_->GetKind(); }
   std::uint8_t GetPriority() const { return definition_->GetPriority(); }
-  bool HasName(const Yorb::Misc::Utf8String& name) const { return definition_->name == name; }
+  // Event names are short: compared in place, without a call.
+  bool HasName(const Yorb::Misc::Utf8String& name) const {
+    const Yorb::Misc::Utf8String& own = definition_->name;
+    const std::uint32_t bytes = name.GetByteLength();
+    return own.GetByteLength() == bytes &&
+           Component::Lua::GameEngine::SameBytes(own.GetBuffer(), name.GetBuffer(), bytes);
+  }
   bool IsKind(std::uint8_t kind) const { return definition_->IsKind(kind); }
   IndividualIndex GetOwner() const { return owner_; }
   bool IsBegun() const { return begun_; }

@@ -191,7 +191,8 @@ bool PlayerManager::StartClientSideBlockEvent(const Definition& definition, Indi
   if (admission == Admission::Refuse) return false;
   std::unique_ptr<ExecutionClientSideBlockEvent> event =
       MakeClientSideBlockEvent(definition, owner, arguments);
-  event->SetRelationActors(ControlIndexes(engine_, arguments));
+  // Most commands carry no values, so no actors besides the owner.
+  if (!arguments.empty()) event->SetRelationActors(ControlIndexes(engine_, arguments));
   if (admission == Admission::Queue) {
     event->KeepRelations(engine_);
     Enqueue(std::move(event));

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "Application/Main/ToviInterface/CustomControl/MapTiles.h"
 
@@ -45,6 +49,200 @@ TEST(MapTilesTest, TilesFollowTheViewWithImageIdsFromTheGroup) {
 
   EXPECT_TRUE(MapPiece::IsAcceptable({0.0F, 0.0F, 256.0F * 256.0F, 256.0F}));
   EXPECT_FALSE(MapPiece::IsAcceptable({0.0F, 0.0F, 256.0F * 257.0F, 256.0F}));
+}
+
+// The tiles a piece holds after a walk of views, as the plain per-tile
+// update gives them: drop every tile whose rectangle no longer overlaps the
+// view (1 pixel larger), then make each tile of the covered columns and rows
+// that is missing. (image id, x, y) by key.
+using TileSet = std::map<std::pair<std::int32_t, std::int32_t>, std::tuple<std::int32_t, float, float>>;
+
+void PlainTileUpdate(TileSet& tiles, const Tovi::RectTemplate<float>& piece, std::int32_t base,
+                     std::int32_t columns, std::int32_t rows, float cx, float cy, float vw, float vh) {
+  const Tovi::RectTemplate<float> view{cx - vw / 2.0F, cy - vh / 2.0F, vw + 1.0F, vh + 1.0F};
+  for (auto tile = tiles.begin(); tile != tiles.end();) {
+    const Tovi::RectTemplate<float> rect{std::get<1>(tile->second), std::get<2>(tile->second), 256.0F,
+                                         256.0F};
+    tile = RectsOverlap(rect, view) ? std::next(tile) : tiles.erase(tile);
+  }
+  const float ix = std::max(view.x, piece.x);
+  const float iy = std::max(view.y, piece.y);
+  const float iw = std::min(view.x + view.width, piece.x + piece.width) - ix;
+  const float ih = std::min(view.y + view.height, piece.y + piece.height) - iy;
+  if (!(iw > 0.0F) || !(ih > 0.0F)) return;
+  const float dx = ix - piece.x;
+  const float dy = iy - piece.y;
+  const auto c0 = static_cast<std::int32_t>(dx / 256.0F);
+  const auto r0 = static_cast<std::int32_t>(dy / 256.0F);
+  const auto n = 1 + static_cast<std::int32_t>(std::floor((iw + std::fmod(dx, 256.0F)) / 256.0F));
+  const auto m = 1 + static_cast<std::int32_t>(std::floor((ih + std::fmod(dy, 256.0F)) / 256.0F));
+  for (std::int32_t r = r0; r < r0 + m && r < rows; ++r) {
+    for (std::int32_t c = c0; c < c0 + n && c < columns; ++c) {
+      tiles.try_emplace({c, r}, base + r * columns + c, piece.x + static_cast<float>(c) * 256.0F,
+                        piece.y + static_cast<float>(r) * 256.0F);
+    }
+  }
+}
+
+TileSet Held(const MapPiece& piece) {
+  TileSet tiles;
+  for (const auto& [key, tile] : piece.GetTiles()) {
+    tiles[key] = {tile->GetImageId(), tile->GetRect().x, tile->GetRect().y};
+    EXPECT_EQ(tile->GetRect().width, 256.0F);
+    EXPECT_EQ(tile->GetRect().height, 256.0F);
+  }
+  return tiles;
+}
+
+TEST(MapTilesTest, ViewWalksKeepExactlyTheTilesThePlainPerTileUpdateKeeps) {
+  struct View {
+    float cx;
+    float cy;
+    float vw;
+    float vh;
+  };
+  // Views one after the other, each a step of the walk.
+  const auto pan = [](float x0, float y0, float dx, float dy, int steps, float vw, float vh) {
+    std::vector<View> views;
+    for (int i = 0; i < steps; ++i) {
+      views.push_back({x0 + dx * static_cast<float>(i), y0 + dy * static_cast<float>(i), vw, vh});
+    }
+    return views;
+  };
+  const struct {
+    const char* name;
+    Tovi::RectTemplate<float> piece;
+    float originX;
+    float originY;
+    std::vector<View> views;
+  } cases[] = {
+      {"a tile a step to the right", {0, 0, 4096, 2048}, 0, 0, pan(640, 600, 256, 0, 14, 1280, 720)},
+      {"fractional steps across borders",
+       {0, 0, 4096, 2048},
+       0,
+       0,
+       pan(300.5F, 200.25F, 37.3F, 19.1F, 40, 640, 480)},
+      {"view edges on tile borders", {0, 0, 2048, 2048}, 0, 0, pan(383.5F, 255.5F, 128, 128, 9, 255, 255)},
+      {"leaving the piece and coming back",
+       {0, 0, 1024, 1024},
+       0,
+       0,
+       {{500, 500, 300, 200}, {3000, 500, 300, 200}, {500, -900, 300, 200}, {900, 900, 300, 200}}},
+      {"zooming out and in",
+       {0, 0, 4096, 4096},
+       0,
+       0,
+       {{2048, 2048, 640, 480}, {2048, 2048, 1280, 960}, {2048, 2048, 2560, 1920}, {2048, 2048, 320, 240}}},
+      {"an offset piece with a remainder column",
+       {8192, 512, 4 * 256 + 44, 3 * 256},
+       10,
+       -20,
+       pan(8000, 400, 61, 47, 30, 300, 200)},
+      {"a view larger than the piece", {0, 0, 512, 512}, 0, 0, pan(-100, -100, 150, 150, 6, 3000, 3000)},
+      {"stepping back and forth",
+       {0, 0, 4096, 4096},
+       0,
+       0,
+       {{1000, 1000, 640, 480},
+        {1256, 1000, 640, 480},
+        {1000, 1000, 640, 480},
+        {744, 1000, 640, 480},
+        {1000, 1256, 640, 480},
+        {1000, 1000, 640, 480}}},
+  };
+  for (const auto& c : cases) {
+    MapPiece piece(-1, 7, c.piece, c.originX, c.originY);
+    TileSet plain;
+    int step = 0;
+    for (const View& view : c.views) {
+      piece.UpdateTiles(view.cx, view.cy, view.vw, view.vh);
+      PlainTileUpdate(plain, piece.GetRect(), piece.GetImageBase(), piece.GetColumns(), piece.GetRows(),
+                      view.cx, view.cy, view.vw, view.vh);
+      EXPECT_EQ(Held(piece), plain) << c.name << ", step " << step;
+      ++step;
+    }
+  }
+}
+
+TEST(MapGeometryTest, TheFlatViewTestAgreesWithTheTestOfOneMarker) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  // Markers on and just past the borders, far away, at -0 and not numbers.
+  const std::vector<std::pair<float, float>> markers = {
+      {0, 0},         {640, 360},     {-640, -360},       {640.0001F, 0}, {0, 360.0001F}, {-640.0001F, 0},
+      {0, -360.001F}, {-0.0F, -0.0F}, {kNaN, 0},          {0, kNaN},      {kInf, 0},      {0, -kInf},
+      {1e30F, 1e30F}, {320, 180},     {639.99F, 359.99F}, {-300, 400},    {100, -361},    {5000, 5},
+      {3.3F, -7.7F},  {641, 1},       {-641, -1},         {12, 13},       {-12, -13},     {1e-30F, 1e-30F}};
+  const struct {
+    const char* name;
+    MapViewState view;
+  } views[] = {
+      {"centred, one pixel a unit", {1.0F, 1.0F, 0, 0, 0, 0, 1280, 720, {}}},
+      {"scrolled and zoomed", {2.0F, 1.5F, 3, 4, 100.5F, -20.25F, 800, 600, {}}},
+      {"zoom 0", {0.0F, 1.0F, 0, 0, 0, 0, 1280, 720, {}}},
+      {"an empty view", {1.0F, 1.0F, 0, 0, 0, 0, 0, 0, {}}},
+      {"a small zoom far away", {0.01F, 4.0F, 0, 0, 9000, -9000, 640, 480, {}}},
+  };
+  for (const auto& v : views) {
+    const MarkerViewTest test(v.view);
+    // Every count up to the whole list, so that every tail of a batch runs.
+    for (std::size_t count = 0; count <= markers.size(); ++count) {
+      std::vector<float> x;
+      std::vector<float> z;
+      for (std::size_t i = 0; i < count; ++i) {
+        x.push_back(markers[i].first + v.view.scrollX);
+        z.push_back(markers[i].second + v.view.scrollY);
+      }
+      std::vector<std::uint8_t> outside(count + 1, 7);
+      TestOutside(test, x.data(), z.data(), count, outside.data());
+      for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(outside[i], test.IsOutside(x[i], z[i]) ? 1 : 0) << v.name << ", marker " << i;
+      }
+      EXPECT_EQ(outside[count], 7) << v.name << ": written past the count";
+    }
+  }
+}
+
+TEST(MapGeometryTest, TheRangeWithinTheWidthHoldsExactlyTheMarkersTheTestKeepsInX) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  // Around the scroll position: on and just past both borders, -0, far away.
+  const std::vector<float> offsets = {-kInf,  -1e30F, -640.0001F, -640, -639.99F,  -300, -0.0F, 0,
+                                      1e-30F, 12.5F,  639.99F,    640,  640.0001F, 641,  1e30F, kInf};
+  const struct {
+    const char* name;
+    MapViewState view;
+    bool usable;
+  } views[] = {
+      {"one pixel a unit", {1.0F, 1.0F, 0, 0, 0, 0, 1280, 720, {}}, true},
+      {"scrolled and zoomed", {2.0F, 1.5F, 3, 4, 100.5F, -20.25F, 800, 600, {}}, true},
+      {"a small zoom far away", {0.01F, 4.0F, 0, 0, 9000, -9000, 640, 480, {}}, true},
+      {"an empty view", {1.0F, 1.0F, 0, 0, 7, 0, 0, 0, {}}, true},
+      {"a negative width", {1.0F, 1.0F, 0, 0, 7, 0, -10, 10, {}}, true},
+      {"zoom 0", {0.0F, 1.0F, 0, 0, 0, 0, 1280, 720, {}}, false},
+      {"a negative zoom", {-1.0F, 1.0F, 0, 0, 0, 0, 1280, 720, {}}, false},
+      {"an infinite scale", {kInf, 1.0F, 0, 0, 0, 0, 1280, 720, {}}, false},
+      {"a scroll position past all numbers", {1.0F, 1.0F, 0, 0, kInf, 0, 1280, 720, {}}, false},
+      {"a width that is no number", {1.0F, 1.0F, 0, 0, 0, 0, kNaN, 720, {}}, false},
+  };
+  for (const auto& v : views) {
+    const MarkerViewTest test(v.view);
+    std::vector<float> x;
+    for (const float offset : offsets) x.push_back(offset + v.view.scrollX);
+    std::sort(x.begin(), x.end());
+    std::size_t first = 99;
+    std::size_t last = 99;
+    ASSERT_EQ(FindWithinWidth(test, x.data(), x.size(), first, last), v.usable) << v.name;
+    if (!v.usable) continue;
+    ASSERT_LE(first, last) << v.name;
+    ASSERT_LE(last, x.size()) << v.name;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      // The z half of the test is false on the scroll row (for a view with a
+      // height), so the whole test is the x half here.
+      const bool beyond = std::fabs((x[k] - test.scrollX) * test.scale) > test.halfWidth;
+      EXPECT_EQ(k >= first && k < last, !beyond) << v.name << ", x " << x[k];
+    }
+  }
 }
 
 TEST(MapGeometryTest, PlacementFadeAndArrows) {

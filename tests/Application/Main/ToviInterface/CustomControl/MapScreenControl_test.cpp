@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "Component/source/Tovi/Controls/ContentControl.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
@@ -351,6 +353,197 @@ TEST_F(MapScreenControlTest, APanWithAFixedSourcePlacesEveryMarkerAsThePlainArit
   for (const auto& [key, slot] : control.GetOldSsdMarkers().GetSlots()) {
     EXPECT_TRUE(slot.entry.used);
     EXPECT_EQ(slot.entry.z, 0.0F);
+  }
+}
+
+// Whether two margins hold the same numbers, a NaN matching a NaN.
+bool SameMargin(const Tovi::Thickness& a, const Tovi::Thickness& b) {
+  const auto same = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return same(a.left, b.left) && same(a.top, b.top) && same(a.right, b.right) && same(a.bottom, b.bottom);
+}
+
+TEST_F(MapScreenControlTest, PansAndZoomsPlaceEveryMarkerAsPlacingEachEntryOnItsOwnDoes) {
+  MapScreenControl control(context_);
+  Load(control, 5, 2, 1);
+  ASSERT_TRUE(control.IsLoaded());
+  const Tovi::Size size{kWidth, kHeight};
+  control.RecordDrawing(size);
+  MarkerDocument types;
+  control.SetDataSource(MapScreenControl::kTypeDataSource, types.Root());
+  MarkerDocument markers;
+  // Equal positions, the borders of the first view (half extents 160 x 120
+  // units around (512, 256)), far away on both sides and no number at all.
+  const char* const xs[] = {"40",  "40",    "200", "352", "351.9", "512", "672",  "672.1",
+                            "673", "-5000", "9e9", "nan", "350",   "800", "1023", "0"};
+  int row = 0;
+  for (const char* x : xs) {
+    const std::string z = std::to_string(136 + (row * 53) % 260);
+    markers.Add({{"X", x}, {"Z", z.c_str()}, {"Layout", "2"}});
+    ++row;
+  }
+  control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
+  control.OnTick(0);
+  // A change made to a marker's element from outside between two frames;
+  // the next placement must set the element right again.
+  // A data pass over the same nodes keeps every entry its element.
+  enum class Outside {
+    kNone,
+    kShowHidden,
+    kShowHiddenByText,
+    kHideShown,
+    kMoveShown,
+    kPass,
+    kPassAndShowHidden
+  };
+  const struct {
+    float scrollX;
+    float scrollY;
+    float zoom;
+    Outside outside;
+  } steps[] = {
+      {512, 256, 1, Outside::kNone},
+      {512, 256, 1, Outside::kShowHidden},
+      {520, 250, 1, Outside::kMoveShown},
+      {600, 256, 2, Outside::kHideShown},
+      {600, 256, 2, Outside::kNone},
+      {300, 200, 0.5F, Outside::kShowHidden},
+      {300, 200, 0.25F, Outside::kShowHiddenByText},
+      {800, 300, 4, Outside::kMoveShown},
+      {160, 256, 1, Outside::kHideShown},
+      {512, 256, 1, Outside::kShowHiddenByText},
+      {512, 256, 1, Outside::kNone},
+      {530, 256, 1, Outside::kPass},
+      {540, 256, 1, Outside::kNone},
+      {550, 256, 1, Outside::kPassAndShowHidden},
+      {550, 256, 1, Outside::kNone},
+  };
+  int number = 0;
+  for (const auto& step : steps) {
+    control.SetCurrentZoom(step.zoom);
+    control.SetScrollPosition(step.scrollX, step.scrollY);
+    control.UpdatePendingMarkers();
+    control.UpdateView();
+    control.RecordDrawing(size);
+    control.ArrangeMarkers(size);
+    const MapViewState view = control.GetViewState(size);
+    Tovi::FrameworkElement* hidden = nullptr;
+    Tovi::FrameworkElement* shown = nullptr;
+    std::size_t index = 0;
+    for (const auto& [key, slot] : control.GetSsdMarkers().GetSlots()) {
+      const MarkerEntry& entry = slot.entry;
+      const MarkerPlacement expected = PlaceMarker(view, entry.x, entry.z, false, 0.0F, entry.height);
+      ASSERT_EQ(entry.element->GetVisibility(),
+                expected.visible ? Tovi::Visibility::Visible : Tovi::Visibility::Hidden)
+          << "step " << number << ", marker " << index;
+      if (expected.visible) {
+        const Tovi::Thickness margin{expected.margin[0], expected.margin[1], expected.margin[2],
+                                     expected.margin[3]};
+        EXPECT_TRUE(SameMargin(entry.element->GetMargin(), margin))
+            << "step " << number << ", marker " << index;
+        shown = entry.element;
+      } else if (hidden == nullptr) {
+        hidden = entry.element;
+      }
+      ++index;
+    }
+    EXPECT_EQ(index, std::size(xs));
+    switch (step.outside) {
+      case Outside::kNone:
+        break;
+      case Outside::kShowHidden:
+        ASSERT_NE(hidden, nullptr);
+        hidden->SetVisibility(Tovi::Visibility::Visible);
+        break;
+      case Outside::kPass:
+        control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
+        break;
+      case Outside::kPassAndShowHidden:
+        control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
+        ASSERT_NE(hidden, nullptr);
+        hidden->SetVisibility(Tovi::Visibility::Visible);
+        break;
+      case Outside::kShowHiddenByText:
+        ASSERT_NE(hidden, nullptr);
+        hidden->SetValueFromString("Visibility", Utf8String("Visible"), Tovi::Local);
+        break;
+      case Outside::kHideShown:
+        ASSERT_NE(shown, nullptr);
+        shown->SetVisibility(Tovi::Visibility::Hidden);
+        break;
+      case Outside::kMoveShown:
+        ASSERT_NE(shown, nullptr);
+        shown->SetMargin(Tovi::Thickness{1.0F, 2.0F, 3.0F, 4.0F});
+        break;
+    }
+    ++number;
+  }
+}
+
+TEST_F(MapScreenControlTest, ARecordingOverTheLastListGivesTheListAFreshRecordingGives) {
+  MapScreenControl control(context_);
+  control.OnInitialized();
+  Load(control, 5, 2, 1);
+  ASSERT_TRUE(control.IsLoaded());
+  const Tovi::Size size{kWidth, kHeight};
+  MarkerDocument types;
+  control.SetDataSource(MapScreenControl::kTypeDataSource, types.Root());
+  MarkerDocument markers;
+  // Two markers with an area (a radius), one without.
+  markers.Add({{"X", "520"}, {"Z", "250"}, {"Layout", "2"}, {"Radius", "6"}});
+  markers.Add({{"X", "400"}, {"Z", "300"}, {"Layout", "2"}, {"Radius", "12"}});
+  markers.Add({{"X", "610"}, {"Z", "200"}, {"Layout", "2"}});
+  control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
+  control.OnTick(0);
+  // Each step changes what is drawn: the view (and so the tiles), the grid,
+  // the mask and the area images, so commands change kind, count and values.
+  const struct {
+    const char* name;
+    float scrollX;
+    float scrollY;
+    float zoom;
+    std::int32_t grid;
+    std::int32_t mask;
+    std::int32_t area;
+  } steps[] = {
+      {"grid", 512, 256, 1, 1, -1, -1},
+      {"no grid, panned", 600, 256, 1, 0, -1, -1},
+      {"zoomed out: more tiles", 600, 256, 0.5F, 0, -1, -1},
+      {"masked", 600, 256, 0.5F, 0, 77, -1},
+      {"masked with the grid, panned", 300, 200, 1, 1, 77, -1},
+      {"zoomed in: fewer tiles, no mask", 300, 200, 2, 0, -1, -1},
+      {"area images", 512, 256, 1, 0, -1, 88},
+      {"area images, masked, with the grid", 480, 260, 1.5F, 1, 77, 88},
+      {"grid again, no areas", 512, 256, 1, 1, -1, -1},
+  };
+  control.RecordDrawing(size);
+  for (const auto& step : steps) {
+    control.SetInt(MapScreenControl::kIsDisplayGrid, step.grid);
+    control.SetInt(MapScreenControl::kMaskImageId, step.mask);
+    control.SetInt(MapScreenControl::kGlAreaImageId, step.area);
+    control.SetCurrentZoom(step.zoom);
+    control.SetScrollPosition(step.scrollX, step.scrollY);
+    control.UpdatePendingMarkers();
+    control.UpdateView();
+    const MapDrawList over = control.RecordDrawing(size);
+    control.ReleaseDrawList();
+    const MapDrawList fresh = control.RecordDrawing(size);
+    EXPECT_EQ(over, fresh) << step.name;
+    ASSERT_EQ(over.size(), fresh.size()) << step.name;
+    for (std::size_t i = 0; i < over.size(); ++i) {
+      EXPECT_EQ(over[i].image, fresh[i].image) << step.name << ", command " << i;
+      EXPECT_EQ(over[i].mask, fresh[i].mask) << step.name << ", command " << i;
+    }
+    const bool anyText = std::any_of(fresh.begin(), fresh.end(), [](const MapDrawCommand& c) {
+      return c.kind == MapDrawCommand::Kind::kText;
+    });
+    const bool anyMasked = std::any_of(fresh.begin(), fresh.end(), [](const MapDrawCommand& c) {
+      return c.kind == MapDrawCommand::Kind::kMaskedImage;
+    });
+    const bool anyArea =
+        std::any_of(fresh.begin(), fresh.end(), [](const MapDrawCommand& c) { return c.imageId == 88; });
+    EXPECT_EQ(anyText, step.grid != 0) << step.name;
+    EXPECT_EQ(anyMasked, step.mask != -1) << step.name;
+    EXPECT_EQ(anyArea, step.area != -1) << step.name;
   }
 }
 

@@ -155,6 +155,32 @@ int StartInner(lua_State* L) {
   return 0;
 }
 
+// The definition and context the three calls below repeat, from inside a
+// script call of that same definition.
+const Base* g_definition = nullptr;
+EventContext g_context;
+
+// beginAgain(): the definition's pre hook.
+int BeginAgain(lua_State*) {
+  g_definition->OnBegin(g_context);
+  return 0;
+}
+
+// finishAgain(completed): the definition's post hook.
+int FinishAgain(lua_State* L) {
+  g_definition->OnFinish(g_context, lua_toboolean(L, 1) != 0);
+  return 0;
+}
+
+// startAgain(n): the definition's thread function with the one value, on
+// the player's thread 204.
+int StartAgain(lua_State* L) {
+  GE::ValueVector values;
+  values.push_back(GE::Variant::Integer(static_cast<std::int64_t>(lua_tonumber(L, 1))));
+  g_definition->Run(g_context, g_manager->GetThread(kFirstNonBlockThread), values, nullptr);
+  return 0;
+}
+
 class PlayerManagerTest : public GE::engine_fixture::EngineTest {
  protected:
   void SetUp() override {
@@ -669,6 +695,62 @@ TEST_F(PlayerManagerTest, EventsStartedInsideAHookCarryTheirOwnValues) {
   EXPECT_EQ("post:outer:true held:inner1 held:inner2 resumed:outer", Log());
   EXPECT_EQ(0u, manager_->GetNonBlockCount());
   EXPECT_EQ(nullptr, manager_->GetRunning());
+}
+
+// A definition keeps the value lists of its start and hooks from one event
+// to the next: each call carries its own values whether it is made through
+// the kept list or, from inside a call of the same kind, through a list of
+// its own; a new name and fewer arguments leave nothing of the last event.
+TEST_F(PlayerManagerTest, KeptValueListsCarryEachCallsOwnValues) {
+  Register("beginAgain", &BeginAgain);
+  Register("finishAgain", &FinishAgain);
+  Register("startAgain", &StartAgain);
+  ASSERT_TRUE(
+      Run("depth = 0 "
+          "function player:_onPreCommand(name, ...) note('pre:' .. name .. ':' .. select('#', ...)) "
+          "  if depth == 0 then depth = 1 beginAgain() depth = 0 end end "
+          "function player:_onPostCommand(name, completed, ...) "
+          "  note('post:' .. name .. ':' .. tostring(completed) .. ':' .. select('#', ...)) "
+          "  if completed and depth == 0 then depth = 1 finishAgain(false) depth = 0 end end "
+          "function player:_onCommandEvent(name, ...) "
+          "  note('cmd:' .. name .. ':' .. select('#', ...) .. ':' .. table.concat({...}, ',')) "
+          "  if select('#', ...) == 2 and depth == 0 then depth = 1 startAgain(7) depth = 0 end end"));
+  const auto command = std::make_shared<CommandBlock>(Utf8String("jump"), 3);
+  g_definition = command.get();
+  g_context = EventContext{engine, player_.control, kNpcIndex};
+  struct Step {
+    const char* name;
+    const char* rename;
+    GE::ValueVector arguments;
+    const char* log;
+  };
+  const Step steps[] = {
+      {"two values, every call repeated inside itself",
+       nullptr,
+       {GE::Variant::Integer(12), GE::Variant::String(Utf8String("x"))},
+       "pre:jump:0 pre:jump:0 cmd:jump:2:12,x cmd:jump:1:7 post:jump:true:0 post:jump:false:0"},
+      {"the same again",
+       nullptr,
+       {GE::Variant::Integer(12), GE::Variant::String(Utf8String("x"))},
+       "pre:jump:0 pre:jump:0 cmd:jump:2:12,x cmd:jump:1:7 post:jump:true:0 post:jump:false:0"},
+      {"a new name and no values",
+       "leap",
+       {},
+       "pre:leap:0 pre:leap:0 cmd:leap:0: post:leap:true:0 post:leap:false:0"},
+      {"one value",
+       nullptr,
+       {GE::Variant::Integer(5)},
+       "pre:leap:0 pre:leap:0 cmd:leap:1:5 post:leap:true:0 post:leap:false:0"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.rename != nullptr) command->name = Utf8String(step.rename);
+    ASSERT_TRUE(manager_->ExecuteCommandEvent(command, kNpcIndex, step.arguments));
+    EXPECT_EQ(step.log, Log());
+    EXPECT_EQ(nullptr, manager_->GetRunning());
+  }
+  EXPECT_TRUE(errors->runtime.empty());
+  g_definition = nullptr;
 }
 
 TEST_F(PlayerManagerTest, AServerSideStartRefillsItsParticipants) {
