@@ -99,10 +99,10 @@ run_tests() {  # <build folder> <more ctest arguments...>
 # Every stage runs even when an earlier one fails, so one run reports every
 # failure; a build failure stops its own stage only.
 #
-# The AddressSanitizer tests leave most of the processor idle (their programs
-# wait for frame times, peers and time-outs; docs/build-times.md has the
-# measure), while the ThreadSanitizer build and clang-tidy need nothing from
-# them. So those two run beside the tests, at
+# The AddressSanitizer tests leave part of the processor idle (their programs
+# wait for frame times, peers and time-outs: about a fifth of two cores,
+# docs/build-times.md), while the ThreadSanitizer build and clang-tidy need
+# nothing from them. So those two run beside the tests, at
 # a lower priority so that the tests' timings keep the processor first, and
 # their output is shown once the tests are done; the ThreadSanitizer tests run
 # last, alone.
