@@ -372,7 +372,17 @@ void BM_ImagesThroughLocalLink(benchmark::State& state) {
       if (g_messages < kImages) link.WaitForRecords(std::chrono::milliseconds(2));
     }
     tool.join();
-    for (int i = 0; i < 100 && link.IsConnected(); ++i) receiver->ProcessReceivedMessages();
+    // The link serves one tool at a time: the next iteration's tool is
+    // refused until the link's thread has seen this one hang up, so wait for
+    // that (bounded, untimed: the reference has no such step) instead of a
+    // fixed count of pumps, which ended before it at times.
+    state.PauseTiming();
+    const auto hangUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int i = 0; i < 1'000'000 && link.IsConnected() && std::chrono::steady_clock::now() < hangUp; ++i) {
+      receiver->ProcessReceivedMessages();
+      std::this_thread::yield();
+    }
+    state.ResumeTiming();
     if (g_messages != kImages) {
       state.SkipWithError(("images lost: " + std::to_string(g_messages) + " arrived").c_str());
       break;
