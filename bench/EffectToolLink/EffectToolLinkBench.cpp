@@ -26,6 +26,7 @@
 
 #include "Application/Scene/Actor/CameraActor/CameraActor.h"
 #include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
 #include "Application/Scene/Actor/Map/MapFocusDistance.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
@@ -163,15 +164,11 @@ void BM_FocusDistanceInlineReadingTheScene(benchmark::State& state) {
 BENCHMARK(BM_FocusDistanceInlineReadingTheScene)->Unit(benchmark::kMicrosecond);
 
 // The same queries through the program's scene: the map's scene actor in an
-// actor container with the program's camera actor and a ready character
-// (the camera's followed character, or without one the scene's focus
-// actor), against inline code that asks those two actors for their
-// positions at each query (what any caller that must see them as they stand
-// has to do).
-class PlacedActor final : public Application::Scene::Actor::TalmereActor {
- public:
-  using TalmereActor::TalmereActor;
-};
+// actor container with the program's camera actor and a ready character of
+// the program's class (the camera's followed character, or without one the
+// scene's focus actor), against inline code that asks those two actors for
+// their positions at each query (what any caller that must see them as they
+// stand has to do).
 
 struct SceneFocusScene {
   using Factory = Application::Scene::Actor::TalmereActorFactory;
@@ -200,13 +197,12 @@ struct SceneFocusScene {
     world->Initialize(files, graph);
     Factory& factory = container.GetFactory();
     Application::Scene::Actor::System::RegisterCameraActorCreator(factory, nullptr);
-    for (const std::int32_t kind : {Factory::kCharacter})
-      factory.RegisterCreator(
-          kind,
-          [kind](const char* name, Application::Scene::Actor::TalmereActorContainer& owner, std::uint32_t id,
-                 Application::Scene::Actor::TalmereWorld*) -> Application::Scene::Actor::TalmereActor* {
-            return new PlacedActor(name, kind, &owner, id);
-          });
+    factory.RegisterCreator(
+        Factory::kCharacter,
+        [](const char* name, Application::Scene::Actor::TalmereActorContainer& owner, std::uint32_t id,
+           Application::Scene::Actor::TalmereWorld* w) -> Application::Scene::Actor::TalmereActor* {
+          return new Application::Scene::Actor::Chara::Core::CharaActor(name, &owner, id, w);
+        });
     M::Scene::MapSceneServices mapServices;
     mapServices.world = world.get();
     mapServices.log = &log;
@@ -216,6 +212,7 @@ struct SceneFocusScene {
     focus = container.CreateActorWithId(Factory::kCharacter, 0xC3000012, "chara");
     if (camera != nullptr) camera->SetPosition({1, 2, 3, 1});
     if (focus != nullptr) focus->SetPosition({-4, 6, 0.5f, 1});
+    if (focus != nullptr) focus->SetPrepared(true);
     if (followed && camera != nullptr) {
       const std::uint32_t id = 0xC3000012;
       camera->OnReceiveEvent(Application::Scene::Actor::System::CameraActor::kEventFollow, &id, sizeof id);
@@ -375,7 +372,17 @@ void BM_ImagesThroughLocalLink(benchmark::State& state) {
       if (g_messages < kImages) link.WaitForRecords(std::chrono::milliseconds(2));
     }
     tool.join();
-    for (int i = 0; i < 100 && link.IsConnected(); ++i) receiver->ProcessReceivedMessages();
+    // The link serves one tool at a time: the next iteration's tool is
+    // refused until the link's thread has seen this one hang up, so wait for
+    // that (bounded, untimed: the reference has no such step) instead of a
+    // fixed count of pumps, which ended before it at times.
+    state.PauseTiming();
+    const auto hangUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int i = 0; i < 1'000'000 && link.IsConnected() && std::chrono::steady_clock::now() < hangUp; ++i) {
+      receiver->ProcessReceivedMessages();
+      std::this_thread::yield();
+    }
+    state.ResumeTiming();
     if (g_messages != kImages) {
       state.SkipWithError(("images lost: " + std::to_string(g_messages) + " arrived").c_str());
       break;

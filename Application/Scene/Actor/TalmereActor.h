@@ -118,6 +118,11 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   }
   virtual void SetPrepared(bool prepared) { (void)prepared; }
   virtual bool IsPrepared() const { return true; }
+  // True for a class that reports every change of IsPrepared's answer with
+  // its container's NoteLookupChange, so a look-up may keep the answer with
+  // what it found; others are asked each time. A class that overrides
+  // IsPrepared again must say here whether it still reports.
+  virtual bool ReportsReadinessChanges() const { return false; }
   virtual void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) {
     (void)code;
     (void)payload;

@@ -61,10 +61,12 @@ void TalmereActorContainer::RegisterActor(TalmereActor* actor) {
   if (actor == nullptr) return;
   registered_.insert(actor);
   actors_.AddActor(actor);
+  NoteLookupChange();
 }
 
 void TalmereActorContainer::UnregisterActor(TalmereActor* actor) {
   if (actor == nullptr || registered_.erase(actor) == 0) return;
+  NoteLookupChange();
   created_.EraseActor(actor);
   factory_.Forget(actor);
   if (focus_ == actor) focus_ = nullptr;
@@ -211,6 +213,7 @@ void TalmereActorContainer::OnScenePacket(std::uint16_t type, std::uint32_t id, 
       break;
     case kPacketFocus:
       focus_ = target;
+      NoteLookupChange();
       break;
     case kPacketActivate:
       target->SetActive(true);

@@ -129,6 +129,13 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
     return factory_.FindCharacter(id);
   }
   TalmereActor* GetFocusActor() const { return focus_; }
+  // Changes whenever an actor comes or goes, the focus actor or a system
+  // actor is replaced, or an actor reports a change of what it names (the
+  // camera's followed character): what a look-up of the camera, the focus
+  // or a character found stays valid while it is unchanged. The word lives
+  // as long as the container, so a frequent caller may keep its address.
+  const std::uint64_t& GetLookupGeneration() const { return factory_.GetGeneration(); }
+  void NoteLookupChange() { factory_.NoteChange(); }
   std::int32_t GetScenePoolCount() const;
 
   // Passes over the top-level actors.

@@ -54,11 +54,13 @@ TalmereActor* TalmereActorFactory::Create(std::int32_t kind, std::uint32_t id, c
   } else if (kind == kEffect) {
     effects_[id] = actor;
   }
+  NoteChange();
   return actor;
 }
 
 void TalmereActorFactory::Forget(const TalmereActor* actor) {
   if (actor == nullptr) return;
+  NoteChange();
   for (TalmereActor** slot :
        {&camera_, &cutManager_, &gameManager_, &target_, &bootup_, &mapLayout_, &effectDebug_}) {
     if (*slot == actor) *slot = nullptr;

@@ -78,6 +78,15 @@ class TalmereActorFactory {
 
   static bool IsCreatableKind(std::int32_t kind);
 
+  // Changes whenever what a look-up of the tables above (or of the
+  // container's focus actor, or of the camera's followed character) may
+  // find changes: every recorded creation and every release, and whatever
+  // the container or the camera report with NoteChange. A caller may keep
+  // what it found while the value it saw stays; never 0.
+  // The word itself lives as long as the factory.
+  const std::uint64_t& GetGeneration() const { return generation_; }
+  void NoteChange() { ++generation_; }
+
  private:
   TalmereActor** SlotOf(std::int32_t kind);
 
@@ -91,6 +100,7 @@ class TalmereActorFactory {
   std::map<std::uint32_t, TalmereActor*> characters_;
   std::map<std::uint32_t, TalmereActor*> effects_;
   TalmereActor* effectDebug_ = nullptr;
+  std::uint64_t generation_ = 1;
 };
 
 }  // namespace Application::Scene::Actor

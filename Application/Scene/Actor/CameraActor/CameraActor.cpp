@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Application/Scene/Actor/CameraActor/CameraViewMath.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Actor::System {
@@ -360,6 +361,8 @@ void CameraActor::OnReceiveEvent(std::int32_t code, const void* payload, std::ui
       std::uint32_t id = 0;
       if (!ReadValue(payload, size, 0, id)) return;
       followedId_ = input_.targetActorId = id;
+      // What a look-up of the followed character found is stale now.
+      if (TalmereActorContainer* container = GetContainer()) container->NoteLookupChange();
       contexts_.GetCharaCreate().SetTargetActorId(id);
       for (std::int32_t m = 0; m < 4; ++m) contexts_.Get(m)->Reset(*this);
       return;

@@ -6,12 +6,14 @@
 // bring (weather, effect graph, environment sound). The scene wires the real
 // ones in; tests use doubles.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Common::ISceneObject {
 class ICharacterController;
@@ -21,6 +23,9 @@ class ResourceNode;
 }
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class DrawEnv;
+}
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class Actor;
 }
 
 namespace Application::Scene::Actor::Map {
@@ -47,6 +52,38 @@ namespace Layout {
 class TalmereLayoutBlock;
 }
 
+// How much a point's distance to the camera differs from its distance to
+// the focus, w ignored; any vectors with x, y and z.
+template <class Point, class Camera, class Focus>
+inline float FocusDistanceOffset(const Point& p, const Camera& camera, const Focus& focus) {
+  const float cx = p.x - camera.x;
+  const float cy = p.y - camera.y;
+  const float cz = p.z - camera.z;
+  const float fx = p.x - focus.x;
+  const float fy = p.y - focus.y;
+  const float fz = p.z - focus.z;
+  return std::fabs(std::sqrt(cx * cx + cy * cy + cz * cz) - std::sqrt(fx * fx + fy * fy + fz * fz));
+}
+
+// Words a focus pair's `changes` may point at: one that never moves (a
+// host that keeps no look-up) and one no pair has seen (found again at the
+// next query).
+inline constexpr std::uint64_t kFocusPairSteady = 1;
+inline constexpr std::uint64_t kFocusPairStale = 0;
+
+// What a host found for the focus distance query, kept by the map actor
+// while the host's change word still holds `seen`: the camera and the focus
+// actor (whose positions are read at every query, as they stand), neither
+// when there is no offset, or `askHost` when the host must answer each
+// query itself (its answer rests on something it cannot watch).
+struct FocusPair {
+  const std::uint64_t* changes = &kFocusPairStale;
+  std::uint64_t seen = kFocusPairSteady;
+  const YORB::Ulka::Engine::Fw::SceneObject::Actor* camera = nullptr;
+  const YORB::Ulka::Engine::Fw::SceneObject::Actor* focus = nullptr;
+  bool askHost = true;
+};
+
 // The scene as the map actor sees it.
 class IMapActorHost {
  public:
@@ -69,6 +106,20 @@ class IMapActorHost {
   // three calls above, which a host may give with one look-up).
   virtual bool GetCameraAndFocus(Layout::MapVector& camera, Layout::MapVector& focus) const {
     return !IsFocusCamera() && GetCameraPosition(camera) && GetFocusPosition(focus);
+  }
+  // Fills `out` for the focus query outside cut mode. By default the host
+  // keeps no look-up: the pair asks the host at every query for good.
+  virtual void FindFocusPair(FocusPair& out) const {
+    out = {};
+    out.changes = &kFocusPairSteady;
+  }
+  // FocusDistanceOffset of the pair above at a world position, 0 without
+  // the pair; a host may answer it without handing the positions out (an
+  // effect's distance fade asks it for every node it draws).
+  virtual float GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const {
+    Layout::MapVector camera;
+    Layout::MapVector focus;
+    return GetCameraAndFocus(camera, focus) ? FocusDistanceOffset(position, camera, focus) : 0.0f;
   }
   // The layout id the focus character (or the camera's target) recorded; -2 without.
   virtual std::int32_t GetFocusLayoutId() const { return -2; }

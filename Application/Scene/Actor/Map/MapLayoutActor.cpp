@@ -471,6 +471,7 @@ MapLayoutActor::LoadChange MapLayoutActor::SetLoadMode(MapLoadMode mode, std::ui
   // Only entering cut mode saves the mode to return to: saving again while
   // in cut mode would save cut mode itself, and the map would never leave it.
   if (mode == MapLoadMode::kCut && loadMode_ != MapLoadMode::kCut) savedLoadMode_ = loadMode_;
+  if ((mode == MapLoadMode::kCut) != (loadMode_ == MapLoadMode::kCut)) focusPair_ = {};
   loadMode_ = mode;
   if (!leaving && mode != MapLoadMode::kCut)
     return region != currentRegion_ ? LoadChange::kOtherRegion : LoadChange::kNone;
@@ -530,7 +531,18 @@ void MapLayoutActor::RestoreAfterCut() {
   linkEnabled_ = true;
   for (Layout::TalmereLayoutManager* layout : mapLayouts_)
     layout->SetFarDistance(layout->GetSettingsFarDistance());
+  if ((savedLoadMode_ == MapLoadMode::kCut) != (loadMode_ == MapLoadMode::kCut)) focusPair_ = {};
   loadMode_ = savedLoadMode_;
+}
+
+void MapLayoutActor::RefreshFocusPair() const {
+  focusPair_ = {};
+  if (loadMode_ != MapLoadMode::kCut) {
+    host_.FindFocusPair(focusPair_);
+    return;
+  }
+  // In cut mode until the cut ends (which forgets the pair).
+  focusPair_.changes = &kFocusPairSteady;
 }
 
 std::int32_t MapLayoutActor::KindOfLayoutId(std::uint32_t id) const {

@@ -328,14 +328,17 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   // The same for a world position (w ignored), and 0 when the focus is the
   // camera itself: how much farther (or nearer) the point is from the
   // camera than from the focus, never negative.
-  // Inline, with one call to the host for both positions: effects ask it
-  // for each of their nodes.
+  // Inline, one call to the host, which reads both positions: effects ask
+  // it for each of their nodes.
   float GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const {
-    Layout::MapVector camera;
-    Layout::MapVector focus;
-    if (!host_.GetCameraAndFocus(camera, focus)) return 0.0f;
-    return std::fabs(PointDistance(position, camera) - PointDistance(position, focus));
+    return host_.GetFocusDistanceOffset(position);
   }
+  // What the host last found for the focus query (GetMapFocusDistanceOffset
+  // reads it); forgotten when a cut starts or ends, since the cut's focus
+  // comes first in cut mode and nothing announces its changes.
+  const FocusPair& GetFocusPair() const { return focusPair_; }
+  // Finds the pair again: the host's in cut mode asks the host every query.
+  void RefreshFocusPair() const;
   static Layout::MapVector ClosestPointInBox(const Layout::MapVector& point, const Layout::MapVector& min,
                                              const Layout::MapVector& max);
   static float DistanceToBox(const Layout::MapVector& point, const Layout::MapVector& min,
@@ -358,7 +361,8 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   }
 
   // IMapActorView.
-  Interfaces::MapLoadMode GetLoadMode() const override { return loadMode_; }
+  // Final: the focus query asks it for every effect node it serves.
+  Interfaces::MapLoadMode GetLoadMode() const final { return loadMode_; }
   Interfaces::MapLoadMode GetSavedLoadMode() const { return savedLoadMode_; }
   Instance::DisableObjectManager* GetDisableObjects() override { return &disabled_; }
   bool HasView() const override;
@@ -413,13 +417,6 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   void ReportWeatherFailures();
   std::int32_t KindOfLayoutId(std::uint32_t id) const;
 
-  static float PointDistance(const YORB::Ulka::Engine::Math::VectorA& p, const Layout::MapVector& q) {
-    const float dx = p.x - q.x;
-    const float dy = p.y - q.y;
-    const float dz = p.z - q.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-  }
-
   // The newest map actor made (the one the scene runs); null when none.
   static inline MapLayoutActor* current_ = nullptr;
 
@@ -467,6 +464,7 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   bool linkEnabled_ = true;
 
   Interfaces::MapLoadMode loadMode_ = Interfaces::MapLoadMode::kRegion;
+  mutable FocusPair focusPair_;
   Interfaces::MapLoadMode savedLoadMode_ = Interfaces::MapLoadMode::kRegion;
   bool tableAnnounced_ = false;
   // The region table as the element's copy: built once when the table has

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -145,6 +146,38 @@ TEST_F(ContainerTest, ReleasedActorsLeaveEveryTableAtOnceAndGoAtTheEndOfTheFrame
   EXPECT_EQ(container_->GetPendingDeletionCount(), 3u);
   Frame();
   EXPECT_EQ(log_.destroyed.size(), 3u);
+}
+
+// Every change that can alter what a look-up of the system actors, the
+// characters or the focus finds moves the look-up generation; packets that
+// alter none of them leave it.
+TEST_F(ContainerTest, TheLookupGenerationMovesWithEveryChangeOfWhatALookUpFinds) {
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Step steps[] = {
+      {"a character made", [&] { Create(0xC1000020, kCharacterKind, "chara", 5); }, true},
+      {"a boot-up actor made", [&] { Create(0xC0000003, 15, "boot", 4); }, true},
+      {"a second boot-up actor replaces the first", [&] { Create(0xC0000004, 15, "boot2", 5); }, true},
+      {"the focus packet", [&] { Packet(14, 0xC1000020); }, true},
+      {"a draw order", [&] { Word(18, 0xC1000020, 0); }, false},
+      {"an event", [&] { Packet(20, 0xC1000020); }, false},
+      {"a packet for nobody", [&] { Packet(14, 0xC1000099); }, false},
+      {"a made actor without a factory slot", [&] { Create(0xC1000030, kKind, "plain", 5); }, true},
+      {"a failed creation", [&] { Create(0xC1000031, 22); }, false},
+      {"the focus released", [&] { Packet(13, 0xC1000020); }, true},
+      {"the released actors deleted", [&] { Frame(); }, false},
+      {"an actor deleted by hand", [&] { delete Find(0xC0000004); }, true},
+      {"reported by an actor", [&] { container_->NoteLookupChange(); }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = container_->GetLookupGeneration();
+    step.change();
+    EXPECT_EQ(container_->GetLookupGeneration() != before, step.moves) << step.name;
+    EXPECT_NE(container_->GetLookupGeneration(), 0u) << step.name;
+  }
 }
 
 TEST_F(ContainerTest, ReleasingAParentReleasesItsChildrenFirstToLast) {

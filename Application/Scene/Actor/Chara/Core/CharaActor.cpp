@@ -174,7 +174,11 @@ void CharaActor::OnCreate() {
 }
 
 void CharaActor::SetStateBit(std::uint32_t bit, bool on) {
+  const bool wasReady = IsCharaReady();
   state_ = on ? (state_ | (1u << bit)) : (state_ & ~(1u << bit));
+  if (IsCharaReady() != wasReady) {
+    if (TalmereActorContainer* container = GetContainer()) container->NoteLookupChange();
+  }
 }
 
 bool CharaActor::IsFocusActor() const {

@@ -222,6 +222,8 @@ class CharaActor : public UlkaActor,
   bool IsCharaReady() const { return GetStateBit(kReady) && !GetStateBit(kRebuildPending); }
   void SetPrepared(bool prepared) override { SetReady(prepared); }
   bool IsPrepared() const override { return IsCharaReady(); }
+  // Both readiness bits change only through SetStateBit, which reports it.
+  bool ReportsReadinessChanges() const override { return true; }
   void SetSwitch2(bool on) { SetStateBit(kSwitch2, on); }
   bool GetSwitch2() const { return GetStateBit(kSwitch2); }
   void SetSwitch3(bool on) { SetStateBit(kSwitch3, on); }

@@ -24,6 +24,7 @@ MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer
       near_(services.nearDistance),
       far_(services.farDistance),
       lowFar_(services.lowFarDistance) {
+  if (container != nullptr) lookupGeneration_ = &container->GetLookupGeneration();
   MapActorManagers managers = services.managers;
   if (managers.weather == nullptr) {
     // The scene has one world: its handle is 0.
@@ -170,8 +171,7 @@ bool MapLayoutSceneActor::SendEvent(std::int32_t code, const void* payload, std:
 }
 
 bool MapLayoutSceneActor::GetCameraPosition(Layout::MapVector& out) const {
-  const TalmereActorContainer* container = GetContainer();
-  const TalmereActor* camera = container != nullptr ? container->GetFactory().GetCameraActor() : nullptr;
+  const TalmereActor* camera = LookUpFocus().camera;
   if (camera == nullptr) return GetViewCameraPosition(out);
   Vector position{};
   camera->GetPosition(position);
@@ -205,21 +205,32 @@ const System::CameraActor* AsCameraActor(const TalmereActor* camera) {
   if (typeid(*camera) == typeid(System::CameraActor)) return static_cast<const System::CameraActor*>(camera);
   return dynamic_cast<const System::CameraActor*>(camera);
 }
-}  // namespace
 
-TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
-  const TalmereActorContainer* container = GetContainer();
-  return FindFocusActor(container, container != nullptr ? container->GetFactory().GetCameraActor() : nullptr);
-}
-
-TalmereActor* MapLayoutSceneActor::FindFocusActor(const TalmereActorContainer* container,
-                                                  const TalmereActor* camera) const {
-  if (container == nullptr || camera == nullptr) return nullptr;
+// The followed character, else the scene's focus actor, ready or not; none
+// without a camera actor.
+TalmereActor* FindFocusCandidate(const TalmereActorContainer& container, const TalmereActor* camera) {
+  if (camera == nullptr) return nullptr;
   TalmereActor* focus = nullptr;
   if (const System::CameraActor* cameraActor = AsCameraActor(camera);
       cameraActor != nullptr && cameraActor->GetFollowedId() != System::CameraActor::kNoActor)
-    focus = container->FindCharacter(cameraActor->GetFollowedId());
-  if (focus == nullptr) focus = container->GetFocusActor();
+    focus = container.FindCharacter(cameraActor->GetFollowedId());
+  return focus != nullptr ? focus : container.GetFocusActor();
+}
+}  // namespace
+
+void MapLayoutSceneActor::RefreshFocusLookup() const {
+  FocusLookup found;
+  found.generation = *lookupGeneration_;
+  if (const TalmereActorContainer* container = GetContainer()) {
+    found.camera = container->GetFactory().GetCameraActor();
+    found.candidate = FindFocusCandidate(*container, found.camera);
+    found.pairFocus = found.candidate != found.camera ? found.candidate : nullptr;
+  }
+  focusLookup_ = found;
+}
+
+TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
+  TalmereActor* focus = LookUpFocus().candidate;
   return focus != nullptr && focus->IsPrepared() ? focus : nullptr;
 }
 
@@ -253,28 +264,49 @@ bool MapLayoutSceneActor::GetCameraAndFocus(Layout::MapVector& camera, Layout::M
   // The cut's focus is never the camera; outside cut mode the cut is not
   // asked at all.
   if (InCutMode() && GetCutFocus(focus)) return GetCameraPosition(camera);
-  const TalmereActorContainer* container = GetContainer();
-  const TalmereActor* cameraActor = container != nullptr ? container->GetFactory().GetCameraActor() : nullptr;
-  const TalmereActor* focusActor = FindFocusActor(container, cameraActor);
   // Without an actor to follow the focus is the camera; a focus actor is
   // found only beside a camera actor.
-  if (focusActor == nullptr || focusActor == cameraActor) return false;
+  const FocusLookup& found = LookUpFocus();
+  if (found.pairFocus == nullptr || !found.pairFocus->IsPrepared()) return false;
   Vector position{};
-  cameraActor->GetPosition(position);
+  found.camera->GetPosition(position);
   camera = {position.x, position.y, position.z};
-  focusActor->GetPosition(position);
+  found.pairFocus->GetPosition(position);
   focus = {position.x, position.y, position.z};
   return true;
+}
+
+float MapLayoutSceneActor::GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const {
+  if (InCutMode()) return IMapActorHost::GetFocusDistanceOffset(position);
+  const FocusLookup& found = LookUpFocus();
+  const TalmereActor* focus = found.pairFocus;
+  if (focus == nullptr || !focus->IsPrepared()) return 0.0f;
+  // Both written by the reads.
+  Vector camera;
+  Vector at;
+  found.camera->GetPosition(camera);
+  focus->GetPosition(at);
+  return FocusDistanceOffset(position, camera, at);
+}
+
+void MapLayoutSceneActor::FindFocusPair(FocusPair& out) const {
+  out = {};
+  out.changes = lookupGeneration_;
+  out.seen = *lookupGeneration_;
+  const FocusLookup& found = LookUpFocus();
+  const TalmereActor* focus = found.pairFocus;
+  out.askHost = focus != nullptr && !focus->ReportsReadinessChanges();
+  if (focus == nullptr || out.askHost || !focus->IsPrepared()) return;
+  out.camera = found.camera;
+  out.focus = focus;
 }
 
 bool MapLayoutSceneActor::IsFocusCamera() const {
   Layout::MapVector ignored;
   if (GetCutFocus(ignored)) return false;
-  const TalmereActorContainer* container = GetContainer();
-  const TalmereActor* camera = container != nullptr ? container->GetFactory().GetCameraActor() : nullptr;
   // Without an actor to follow the focus falls back to the camera.
   const TalmereActor* focus = FindFocusActor();
-  return focus == nullptr || focus == camera;
+  return focus == nullptr || focus == LookUpFocus().camera;
 }
 
 std::string MapLayoutSceneActor::GetFocusName() const {

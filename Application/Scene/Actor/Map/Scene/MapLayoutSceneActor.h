@@ -146,6 +146,13 @@ class MapLayoutSceneActor : public TalmereActor,
   bool GetFocusPosition(Layout::MapVector& out) const override;
   // The three answers above with one look-up of the camera and the focus.
   bool GetCameraAndFocus(Layout::MapVector& camera, Layout::MapVector& focus) const override;
+  // The offset from the two actors' positions as they stand, without
+  // handing them out.
+  float GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const override;
+  // The camera actor and the focus actor, kept while the container's look-up
+  // generation holds; the map asks each query while the focus is an actor
+  // that does not report its readiness changes.
+  void FindFocusPair(FocusPair& out) const override;
   std::string GetFocusName() const override;
   // The layout the focus character last stood in (its ground probe), -2
   // without a focus character or before it stood in one.
@@ -163,7 +170,23 @@ class MapLayoutSceneActor : public TalmereActor,
   // the scene's focus (the element's focus packet), once it reports itself
   // ready; null without a camera actor or such an actor.
   TalmereActor* FindFocusActor() const;
-  TalmereActor* FindFocusActor(const TalmereActorContainer* container, const TalmereActor* camera) const;
+  // What the last look-up of the camera actor and the focus found, valid
+  // while the container's look-up generation stays `generation`: the camera
+  // actor, the focus candidate (the followed character, else the scene's
+  // focus actor) and that candidate again when it is not the camera (the
+  // pair's focus). Readiness is not kept: actors change it unannounced, so
+  // it is asked at each use, as are the positions.
+  struct FocusLookup {
+    std::uint64_t generation = 0;
+    const TalmereActor* camera = nullptr;
+    TalmereActor* candidate = nullptr;
+    const TalmereActor* pairFocus = nullptr;
+  };
+  const FocusLookup& LookUpFocus() const {
+    if (focusLookup_.generation != *lookupGeneration_) RefreshFocusLookup();
+    return focusLookup_;
+  }
+  void RefreshFocusLookup() const;
   float GetLowNearDistance() const override { return lowNear_; }
   void GetCullDistances(float (&out)[4]) const override {
     out[0] = near_;
@@ -193,6 +216,11 @@ class MapLayoutSceneActor : public TalmereActor,
   std::vector<std::string> mapObjectNames_;
   // The reason of the last failed result, kept for the pointer handed out.
   mutable std::string failure_;
+  // The container's look-up generation (a word that never changes without
+  // a container); generations start at 1, so the first look-up always runs.
+  static constexpr std::uint64_t kNoContainerGeneration = 1;
+  const std::uint64_t* lookupGeneration_ = &kNoContainerGeneration;
+  mutable FocusLookup focusLookup_;
 };
 
 // Registers kind 19; without a layout world (neither given nor found) the

@@ -50,6 +50,12 @@ class HostDouble : public Application::Scene::Actor::Map::IMapActorHost {
     outFocus = focus;
     return hasCamera && hasFocus && !focusIsCamera;
   }
+  float GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const override {
+    if (!pairInOneLookup) return IMapActorHost::GetFocusDistanceOffset(position);
+    return hasCamera && hasFocus && !focusIsCamera
+               ? Application::Scene::Actor::Map::FocusDistanceOffset(position, camera, focus)
+               : 0.0f;
+  }
   bool pairInOneLookup = true;
   std::int32_t GetFocusLayoutId() const override { return focusLayoutId; }
   std::string GetFocusName() const override { return focusName; }

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/CameraActor/CameraActor.h"
 #include "Application/Scene/Actor/Chara/Core/CharaActor.h"
+#include "Application/Scene/Actor/Map/MapFocusDistance.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
@@ -378,6 +380,7 @@ class FocusActor : public TalmereActor {
   FocusActor(const char* name, std::int32_t kind, TalmereActorContainer* container, std::uint32_t id)
       : TalmereActor(name, kind, container, id) {}
   bool IsPrepared() const override { return ready; }
+  void SetPrepared(bool prepared) override { ready = prepared; }
   bool ready = true;
 };
 
@@ -671,6 +674,183 @@ TEST_F(MapSceneActorTest, InCutModeTheMapFollowsTheCutsBackgroundFocus) {
   chara->Release();
   camera->Release();
   container.FlushReleasedActors();
+}
+
+// The camera and the focus the map found are kept only while nothing in the
+// scene changed: after every change below (actors made, released or deleted
+// by hand, the camera or a followed character replaced, the camera following
+// another id, the focus packet, readiness, a cut starting and ending, actors
+// moving) the offset equals the distances from the actors the step names,
+// read from their own positions, and the three separate answers. A stale
+// pointer kept past a release would also be read after its deletion.
+TEST_F(MapSceneActorTest, AfterEveryChangeOfTheSceneTheFocusOffsetFollowsTheActorsAsTheyStand) {
+  using Application::Scene::Actor::System::CameraActor;
+  for (const bool reports : {true, false}) {
+    SCOPED_TRACE(reports ? "characters that report their readiness" : "actors asked for their readiness");
+    L::TalmereLayoutWorld layouts(services);
+    layouts.Initialize(files, graph);
+    CutWorld world;
+    TalmereActorContainer& container = *world.GetTalmereActorContainer();
+    TalmereActorFactory& factory = container.GetFactory();
+    factory.RegisterCreator(TalmereActorFactory::kCamera,
+                            [](const char* name, TalmereActorContainer& owner, std::uint32_t id,
+                               Application::Scene::Actor::TalmereWorld*) -> TalmereActor* {
+                              return new CameraActor(name, &owner, id, nullptr, nullptr);
+                            });
+    // The program's characters report their readiness changes; an actor that
+    // does not is asked at every query.
+    factory.RegisterCreator(TalmereActorFactory::kCharacter,
+                            [reports](const char* name, TalmereActorContainer& owner, std::uint32_t id,
+                                      Application::Scene::Actor::TalmereWorld* w) -> TalmereActor* {
+                              if (reports)
+                                return new Application::Scene::Actor::Chara::Core::CharaActor(name, &owner,
+                                                                                              id, w);
+                              return new FocusActor(name, TalmereActorFactory::kCharacter, &owner, id);
+                            });
+    MapScene::MapSceneServices mapServices;
+    mapServices.world = &layouts;
+    mapServices.log = &log;
+    MapScene::RegisterMapLayoutActorCreator(factory, mapServices);
+    auto* scene = dynamic_cast<MapScene::MapLayoutSceneActor*>(
+        container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
+    ASSERT_NE(scene, nullptr);
+    M::MapLayoutActor& map = scene->GetMap();
+    ASSERT_EQ(M::MapLayoutActor::GetMapLayoutActor(), &map);
+
+    constexpr std::uint32_t kCameraId = 0xC3000011;
+    constexpr std::uint32_t kA = 0xC3000012;
+    constexpr std::uint32_t kB = 0xC3000013;
+    constexpr std::uint32_t kPacket = 0xC3000014;
+    auto make = [&](std::int32_t kind, std::uint32_t id, const char* name, const Vector& at) {
+      TalmereActor* actor = container.CreateActorWithId(kind, id, name);
+      EXPECT_NE(actor, nullptr) << name;
+      if (actor != nullptr) actor->SetPosition(at);
+      if (actor != nullptr) actor->SetPrepared(true);
+      return actor;
+    };
+    auto follow = [&](std::uint32_t id) {
+      container.GetFactory().GetCameraActor()->OnReceiveEvent(CameraActor::kEventFollow, &id, sizeof id);
+    };
+    auto named = [&](const char* name) { return container.FindActorByName(name); };
+    auto drop = [&](const char* name) {
+      named(name)->Release();
+      container.FlushReleasedActors();
+    };
+    auto cut = [&](bool on) {
+      map.SetLoadMode(on ? Application::Scene::Interfaces::MapLoadMode::kCut
+                         : Application::Scene::Interfaces::MapLoadMode::kRegion,
+                      0);
+    };
+    world.focus.position = Vector{-12.0f, 3.0f, 250.0f, 1.0f};
+
+    struct Step {
+      const char* name;
+      std::function<void()> change;
+      const char* focus;  // the actor the offset must follow; "cut": the cut's focus; null: none
+    };
+    const Step steps[] = {
+        {"no camera yet", [] {}, nullptr},
+        {"a camera and a character, nobody followed",
+         [&] {
+           make(TalmereActorFactory::kCamera, kCameraId, "camera", {1.0f, 2.0f, 3.0f, 1.0f});
+           make(TalmereActorFactory::kCharacter, kA, "a", {40.0f, 0.5f, -8.0f, 1.0f});
+         },
+         nullptr},
+        {"the camera follows a", [&] { follow(kA); }, "a"},
+        {"a moves",
+         [&] {
+           named("a")->SetPosition({41.0f, 1.5f, -9.0f, 1.0f});
+         },
+         "a"},
+        {"the camera moves",
+         [&] {
+           container.GetFactory().GetCameraActor()->SetPosition({5.0f, 2.0f, 0.0f, 1.0f});
+         },
+         "a"},
+        {"the camera follows b, not made yet", [&] { follow(kB); }, nullptr},
+        {"b is made",
+         [&] {
+           make(TalmereActorFactory::kCharacter, kB, "b", {-20.0f, 4.0f, 60.0f, 1.0f});
+         },
+         "b"},
+        {"b is not ready", [&] { named("b")->SetPrepared(false); }, nullptr},
+        {"b is ready again", [&] { named("b")->SetPrepared(true); }, "b"},
+        {"the focus packet names a third actor",
+         [&] {
+           make(TalmereActorFactory::kCharacter, kPacket, "packet", {-60.0f, 9.0f, 14.0f, 1.0f});
+           container.OnScenePacket(TalmereActorContainer::kPacketFocus, kPacket, nullptr, 0);
+         },
+         "b"},
+        {"b is released: the packet's actor", [&] { drop("b"); }, "packet"},
+        {"b comes back under its id as another actor",
+         [&] {
+           make(TalmereActorFactory::kCharacter, kB, "b2", {7.0f, -3.0f, 90.0f, 1.0f});
+         },
+         "b2"},
+        {"the camera follows nobody", [&] { follow(CameraActor::kNoActor); }, "packet"},
+        {"the camera follows itself", [&] { follow(kCameraId); }, "packet"},
+        {"the focus packet names a",
+         [&] { container.OnScenePacket(TalmereActorContainer::kPacketFocus, kA, nullptr, 0); }, "a"},
+        {"a cut starts without a cut focus", [&] { cut(true); }, "a"},
+        {"the cut sets its focus", [&] { world.focus.valid = true; }, "cut"},
+        {"a not ready during the cut", [&] { named("a")->SetPrepared(false); }, "cut"},
+        {"the cut ends", [&] { cut(false); }, nullptr},
+        {"a ready after the cut", [&] { named("a")->SetPrepared(true); }, "a"},
+        {"a deleted without a release", [&] { delete named("a"); }, nullptr},
+        {"the camera replaced by a new one at another place",
+         [&] {
+           drop("camera");
+           make(TalmereActorFactory::kCamera, kCameraId, "camera2", {-1.0f, 8.0f, 30.0f, 1.0f});
+           follow(kB);
+         },
+         "b2"},
+        {"a second camera made beside it takes the camera's place",
+         [&] {
+           make(TalmereActorFactory::kCamera, 0xC3000015, "camera3", {3.0f, 3.0f, 3.0f, 1.0f});
+         },
+         nullptr},
+        {"the newest camera follows b2", [&] { follow(kB); }, "b2"},
+        {"the newest camera released: none left in the camera's place", [&] { drop("camera3"); }, nullptr},
+    };
+    const YORB::Ulka::Engine::Math::VectorA probes[] = {
+        {-7.0f, 11.0f, 30.0f, 1.0f}, {40.0f, 0.5f, -8.0f, 0.0f}, {100.0f, -50.0f, 3.0f, 5.0f}};
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.change();
+      const TalmereActor* camera = container.GetFactory().GetCameraActor();
+      const bool fromCut = step.focus != nullptr && std::string(step.focus) == "cut";
+      const TalmereActor* focus = step.focus != nullptr && !fromCut ? named(step.focus) : nullptr;
+      if (step.focus != nullptr && !fromCut) ASSERT_NE(focus, nullptr);
+      EXPECT_EQ(map.GetFocusName(), focus != nullptr ? std::string(step.focus) : std::string("null"));
+      for (const auto& probe : probes) {
+        // Asked twice: the second answer comes from what the first found.
+        for (int ask = 0; ask < 2; ++ask) {
+          const float offset = M::GetMapFocusDistanceOffset(probe);
+          EXPECT_EQ(offset, map.GetFocusDistanceOffset(probe)) << "the host's own answer";
+          EXPECT_EQ(offset, OffsetFromTheThreeAnswers(map, probe, step.focus != nullptr));
+          if (step.focus == nullptr) {
+            EXPECT_EQ(offset, 0.0f);
+            continue;
+          }
+          ASSERT_NE(camera, nullptr);
+          Vector k{};
+          camera->GetPosition(k);
+          Vector f = world.focus.position;
+          if (focus != nullptr) focus->GetPosition(f);
+          EXPECT_EQ(offset, M::FocusDistanceOffset(probe, k, f));
+          const double dk =
+              std::sqrt(std::pow(double{probe.x} - k.x, 2) + std::pow(double{probe.y} - k.y, 2) +
+                        std::pow(double{probe.z} - k.z, 2));
+          const double df =
+              std::sqrt(std::pow(double{probe.x} - f.x, 2) + std::pow(double{probe.y} - f.y, 2) +
+                        std::pow(double{probe.z} - f.z, 2));
+          EXPECT_NEAR(offset, std::fabs(dk - df), 1e-3);
+        }
+      }
+    }
+    scene->Release();
+    container.FlushReleasedActors();
+  }
 }
 
 // The world's draw manager as the map reaches it: only its draw environment.
