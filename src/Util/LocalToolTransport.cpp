@@ -271,6 +271,10 @@ void LocalToolTransport::AcceptPeer() {
   socklen_t size = sizeof(credentials);
   const bool sameUser = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
                         size == sizeof(credentials) && credentials.uid == geteuid();
+  // A peer that has already gone may not have been read to its end yet
+  // (its hang-up and the new connection can come in one wake): read what
+  // it left, so a tool that reconnects at once is served, not refused.
+  if (sameUser && peer_.load() >= 0 && !ReadPeer()) DropPeer();
   if (!sameUser || peer_.load() >= 0) {
     if (!sameUser) ++refusedPeers_;
     close(fd);

@@ -335,6 +335,31 @@ TEST(LocalToolTransport, SteadyTrafficReusesItsReceiveBlocks) {
   EXPECT_LE(transport.GetBlocksMade(), 3u) << "20 MB through a few 1 MiB blocks";
 }
 
+// A tool that closes and connects again at once is served again: its
+// hang-up and the new connection may reach the transport in one wake, and
+// the old connection's last records still come first.
+TEST(LocalToolTransport, APeerThatReconnectsAtOnceIsServedAfterItsLastRecords) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "t.sock").string();
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open(path));
+  Seen seen;
+  transport.RegisterReceiveFunction(kToolMessageData, &Seen::Take, &seen);
+  constexpr std::uint32_t kRounds = 30;
+  for (std::uint32_t round = 0; round < kRounds; ++round) {
+    Peer peer(path);
+    ASSERT_TRUE(peer.connected());
+    ASSERT_TRUE(peer.Record(kToolMessageData, round, {static_cast<std::uint8_t>(round)}));
+  }
+  ASSERT_TRUE(WaitFor([&] {
+    transport.Pump();
+    return seen.frames.size() >= kRounds;
+  }));
+  ASSERT_EQ(seen.frames.size(), kRounds);
+  for (std::uint32_t round = 0; round < kRounds; ++round) EXPECT_EQ(seen.frames[round].channel, round);
+  EXPECT_EQ(transport.GetRefusedPeers(), 0u);
+}
+
 // A caller with nothing else to do waits for records instead of spinning:
 // the wait ends with the time when nothing comes, at once when records wait.
 TEST(LocalToolTransport, AWaitForRecordsEndsWhenOneArrivesOrTheTimePassed) {
