@@ -27,10 +27,10 @@ ResourceHold TransferOf(SwitchResourceContainer& container, std::uint32_t totalS
     if (present->GetTotalSize() != totalSize || present->GetChunkCount() != chunkCount) return nullptr;
     return present;
   }
-  ResourceHold fresh(SwitchResource::Create(totalSize, key, serial, chunkCount));
-  if (fresh == nullptr) return nullptr;
-  container.Insert(key, fresh.get());
-  return fresh;
+  // Let go first: the container may then be the old transfer's only
+  // holder and hand its buffer on.
+  present.reset();
+  return ResourceHold(container.Renew(key, totalSize, serial, chunkCount));
 }
 
 }  // namespace

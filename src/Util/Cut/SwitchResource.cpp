@@ -11,6 +11,12 @@ SwitchResource::SwitchResource(std::uint32_t totalSize, std::uint32_t key, std::
 
 SwitchResource* SwitchResource::Create(std::uint32_t totalSize, std::uint32_t key, std::uint16_t serial,
                                        std::uint16_t chunkCount) {
+  return CreateReusing(nullptr, totalSize, key, serial, chunkCount);
+}
+
+SwitchResource* SwitchResource::CreateReusing(SwitchResource* previous, std::uint32_t totalSize,
+                                              std::uint32_t key, std::uint16_t serial,
+                                              std::uint16_t chunkCount) {
   if (totalSize == 0 || totalSize > kMaxTotalSize) return nullptr;
   const std::uint32_t needed = (totalSize + kChunkSize - 1) / kChunkSize;
   if (needed != chunkCount) return nullptr;
@@ -18,7 +24,19 @@ SwitchResource* SwitchResource::Create(std::uint32_t totalSize, std::uint32_t ke
   if (resource == nullptr) return nullptr;
   try {
     resource->seen_.assign(chunkCount, false);
-    resource->data_.reset(new std::uint8_t[totalSize]);
+    if (previous != nullptr) {
+      std::lock_guard<std::mutex> guard(previous->lock_);
+      const bool fits = previous->capacity_ >= totalSize && previous->capacity_ / 2 <= totalSize;
+      if (previous->references_ == 1 && fits) {
+        resource->data_ = std::move(previous->data_);
+        resource->capacity_ = previous->capacity_;
+        previous->capacity_ = 0;
+      }
+    }
+    if (resource->data_ == nullptr) {
+      resource->data_.reset(new std::uint8_t[totalSize]);
+      resource->capacity_ = totalSize;
+    }
   } catch (const std::bad_alloc&) {
     delete resource;
     return nullptr;
@@ -109,6 +127,26 @@ void SwitchResourceContainer::Insert(std::uint32_t key, SwitchResource* resource
     slot = resource;
   }
   if (replaced != nullptr) replaced->Release();
+}
+
+SwitchResource* SwitchResourceContainer::Renew(std::uint32_t key, std::uint32_t totalSize,
+                                               std::uint16_t serial, std::uint16_t chunkCount) {
+  SwitchResource* replaced = nullptr;
+  SwitchResource* fresh = nullptr;
+  {
+    // Under the container's lock no one can take a new reference on the
+    // resource being replaced, so its holder count stays what it is seen.
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = resources_.find(key);
+    SwitchResource* present = found != resources_.end() ? found->second : nullptr;
+    fresh = SwitchResource::CreateReusing(present, totalSize, key, serial, chunkCount);
+    if (fresh == nullptr) return nullptr;
+    fresh->AddReference();  // the caller's; the one it was made with is the container's
+    replaced = present;
+    resources_[key] = fresh;
+  }
+  if (replaced != nullptr) replaced->Release();
+  return fresh;
 }
 
 std::size_t SwitchResourceContainer::Count() const {

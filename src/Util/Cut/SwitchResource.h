@@ -25,6 +25,12 @@ class SwitchResource : public LinkObject {
   // or the memory cannot be had.
   static SwitchResource* Create(std::uint32_t totalSize, std::uint32_t key, std::uint16_t serial,
                                 std::uint16_t chunkCount);
+  // The same, assembling into `previous`'s buffer instead of new memory
+  // when the caller is the only holder of `previous` (which it is about to
+  // let go) and the buffer fits: at least the size asked and at most twice
+  // it. `previous` is left without data then.
+  static SwitchResource* CreateReusing(SwitchResource* previous, std::uint32_t totalSize, std::uint32_t key,
+                                       std::uint16_t serial, std::uint16_t chunkCount);
 
   void AddReference();
   void Release();
@@ -57,6 +63,7 @@ class SwitchResource : public LinkObject {
   std::uint16_t chunkCount_;
   std::vector<bool> seen_;
   std::unique_ptr<std::uint8_t[]> data_;  // not cleared: every byte comes from a chunk
+  std::uint32_t capacity_ = 0;            // bytes in data_ (a reused buffer may hold more)
 };
 
 // The assembled data the cut asks for by key.
@@ -81,6 +88,13 @@ class SwitchResourceContainer : public LinkObject, public ISwitchResourceContain
   void Remove(std::uint32_t key);
   // Replaces what the key held; takes its own reference.
   void Insert(std::uint32_t key, SwitchResource* resource);
+  // A new transfer for the key in place of what it held, with a reference
+  // the caller releases (null when the fields describe no transfer). The
+  // buffer of the resource it replaces is reused when no one but the
+  // container still holds that one, so a tool that sends the same data
+  // again does not fault in new pages every time.
+  SwitchResource* Renew(std::uint32_t key, std::uint32_t totalSize, std::uint16_t serial,
+                        std::uint16_t chunkCount);
   std::size_t Count() const;
 
  private:
