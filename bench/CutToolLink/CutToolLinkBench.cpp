@@ -312,6 +312,9 @@ void BM_PlainSendRecvOverSocketPair(benchmark::State& state) {
     return;
   }
   const P::Bytes data = TransferBytes();
+  // Checked against a copy of its own, as the link's transfer is: the
+  // check leaves the sender's bytes out of the caches in both.
+  const P::Bytes expected = TransferBytes();
   P::Bytes in(kTransferSize);
   CpuShares cpu;
   for (auto _ : state) {
@@ -336,7 +339,7 @@ void BM_PlainSendRecvOverSocketPair(benchmark::State& state) {
     // The same check as the link's, outside the timing as there: both
     // transfers start with the caches it leaves.
     state.PauseTiming();
-    const bool whole = at == kTransferSize && std::memcmp(in.data(), data.data(), data.size()) == 0;
+    const bool whole = at == kTransferSize && std::memcmp(in.data(), expected.data(), expected.size()) == 0;
     state.ResumeTiming();
     if (!whole) {
       state.SkipWithError("transfer incomplete");

@@ -1,5 +1,6 @@
 #include "src/Util/Cut/SwitchResource.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -23,7 +24,7 @@ SwitchResource* SwitchResource::CreateReusing(SwitchResource* previous, std::uin
   auto* resource = new SwitchResource(totalSize, key, serial, chunkCount);
   if (resource == nullptr) return nullptr;
   try {
-    resource->seen_.assign(chunkCount, false);
+    resource->places_.assign(chunkCount, kAbsent);
     if (previous != nullptr) {
       std::lock_guard<std::mutex> guard(previous->lock_);
       const bool fits = previous->capacity_ >= totalSize && previous->capacity_ / 2 <= totalSize;
@@ -65,13 +66,63 @@ bool SwitchResource::PutChunk(std::uint16_t index, const void* bytes, std::uint3
   const std::uint64_t remaining = totalSize_ - offset;
   const std::uint64_t expected = remaining < kChunkSize ? remaining : kChunkSize;
   if (length != expected) return false;
-  std::lock_guard<std::mutex> guard(lock_);
-  std::memcpy(data_.get() + offset, bytes, length);
-  if (!seen_[index]) {
-    seen_[index] = true;
+  std::unique_lock<std::mutex> guard(lock_);
+  if (!settled_.wait_for(guard, std::chrono::milliseconds(kSettleMilliseconds),
+                         [&] { return places_[index] != kReserved; }))
+    return false;
+  // A later copy already lies in place: it stays, and counts when its
+  // packet comes.
+  if (places_[index] == kPlaced) return true;
+  if (data_.get() + offset != bytes) std::memcpy(data_.get() + offset, bytes, length);
+  if (places_[index] != kArrived) {
+    places_[index] = kArrived;
     ++chunksReceived_;
   }
   return true;
+}
+
+std::uint32_t SwitchResource::Reserve(std::uint32_t first, std::uint32_t most) {
+  std::lock_guard<std::mutex> guard(lock_);
+  // The last chunk is shorter unless the size is a whole number of chunks.
+  const std::uint32_t full = totalSize_ / kChunkSize;
+  std::uint32_t taken = 0;
+  while (taken < most && first + taken < full && places_[first + taken] == kAbsent) {
+    places_[first + taken] = kReserved;
+    ++taken;
+  }
+  return taken;
+}
+
+void SwitchResource::MarkPlaced(std::uint32_t index) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (index < chunkCount_ && places_[index] == kReserved) places_[index] = kPlaced;
+  }
+  settled_.notify_all();
+}
+
+void SwitchResource::Unreserve(std::uint32_t from, std::uint32_t to, bool placedToo) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (std::uint32_t i = from; i < to && i < chunkCount_; ++i)
+      if (places_[i] == kReserved || (placedToo && places_[i] == kPlaced)) places_[i] = kAbsent;
+  }
+  settled_.notify_all();
+}
+
+bool SwitchResource::TakePlaced(std::uint16_t index, const std::uint8_t* bytes) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (index >= chunkCount_ || places_[index] != kPlaced ||
+      bytes != data_.get() + static_cast<std::size_t>(index) * kChunkSize)
+    return false;
+  places_[index] = kArrived;
+  ++chunksReceived_;
+  return true;
+}
+
+std::uint8_t* SwitchResource::PlaceOf(std::uint32_t index) {
+  if (index >= chunkCount_ || data_ == nullptr) return nullptr;
+  return data_.get() + static_cast<std::size_t>(index) * kChunkSize;
 }
 
 bool SwitchResource::IsComplete() const {
