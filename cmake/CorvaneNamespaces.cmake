@@ -116,6 +116,7 @@ set(CORVANE_NAMESPACE_FILES
     "src/Util/IToolTransport.h=YORB::Ulka::Util=the tool transport keeps the tool link's namespace"
     "src/Util/LocalToolTransport.*=YORB::Ulka::Util=the tool transport keeps the tool link's namespace"
     "src/Util/ToolBlock.*=YORB::Ulka::Util=the tool transport's receive blocks keep the tool link's namespace"
+    "src/Util/ToolPlacement.h=YORB::Ulka::Util=the tool transport's placement runs keep the tool link's namespace"
     "src/Util/ITargetCommunicator.*=YORB::Ulka::Util|YORB::Ulka::Tools::TargetViewer::PackResource=the viewer link keeps the file utility's namespace"
     "src/Vfx/Vek/UnitInstance/DataTableMap.*=YORB::Ulka::Engine::Vfx::VfxResourceModel=the material table map keeps the resource model's namespace"
     "Application/Scene/Actor/TalmereReferenceResource.*=Application::Scene=a scene resource that actors hold"

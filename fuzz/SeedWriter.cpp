@@ -1703,6 +1703,21 @@ void EffectToolLinkSeeds() {
   Write("tool_link_records", "effect.bin", records);
   Bytes cut(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() / 2));
   Write("tool_link_records", "cut.bin", cut);
+  // Long records the target offers placement runs: counters 3 to 8 in
+  // turn, a jump, and a record of another length.
+  Bytes placed;
+  auto placeable = [&placed](std::uint32_t id, std::uint16_t counter, std::size_t body) {
+    Bytes payload = {'P', static_cast<std::uint8_t>(counter), static_cast<std::uint8_t>(counter >> 8), 0};
+    for (std::size_t i = 0; i < body; ++i) payload.push_back(static_cast<std::uint8_t>(i * 7 + counter));
+    for (std::uint32_t w : {id, 10u, static_cast<std::uint32_t>(payload.size())})
+      for (int i = 0; i < 4; ++i) placed.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    placed.insert(placed.end(), payload.begin(), payload.end());
+  };
+  for (std::uint16_t counter = 3; counter < 9; ++counter) placeable(0x1000, counter, 5000);
+  placeable(0x1000, 20, 5000);
+  placeable(0x1000, 21, 4500);
+  placeable(0x1003, 22, 5000);
+  Write("tool_link_records", "placed.bin", placed);
 }
 
 // Runs of effect resource files (kind byte, length, file) in both arrival

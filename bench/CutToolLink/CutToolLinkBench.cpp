@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -162,6 +163,40 @@ void BM_MutexDequeMapAndVirtualCall(benchmark::State& state) {
 }
 BENCHMARK(BM_MutexDequeMapAndVirtualCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// CPU time in milliseconds: the calling thread's, and the whole process's.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The CPU each thread spent in the timed part of the iterations, per
+// iteration: the sending tool's, the receiving (benchmark) thread's, and
+// the rest (the transport's reading thread).
+struct CpuShares {
+  double tool = 0;
+  double receiver = 0;
+  double process = 0;
+  void Report(benchmark::State& state) const {
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    state.counters["tool_cpu_ms"] = benchmark::Counter(tool, perIteration);
+    state.counters["recv_cpu_ms"] = benchmark::Counter(receiver, perIteration);
+    state.counters["other_cpu_ms"] = benchmark::Counter(process - tool - receiver, perIteration);
+  }
+};
+
+// The same bytes for both transfers.
+P::Bytes TransferBytes() {
+  P::Bytes data(kTransferSize);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + (i >> 12));
+  return data;
+}
+
 bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at < size;) {
     const ssize_t n = send(fd, data + at, size - at, MSG_NOSIGNAL);
@@ -194,29 +229,44 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
   Link::Communicator link;
   link.SetTransport(&transport);
   link.Initialize(nullptr, nullptr, nullptr);
-  P::Bytes data(kTransferSize);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + (i >> 12));
-  // The tool's records, built once: the benchmark measures the link.
-  P::Bytes stream;
-  std::uint16_t serial = 0;
+  const P::Bytes data = TransferBytes();
+  // The tool's records, built once: the benchmark measures the link. One
+  // stream whose serial fields are set anew before each transfer (found
+  // where the streams of two serials differ), so the sender reads the same
+  // memory every time, as the reference's does.
   std::vector<P::Bytes> streams;
-  for (int copy = 0; copy < 2; ++copy) {
-    stream.clear();
-    for (const P::Bytes& packet : P::BinaryDataTransfer(0x77, static_cast<std::uint16_t>(copy + 1), data)) {
+  for (std::uint16_t serial = 1; serial <= 2; ++serial) {
+    P::Bytes stream;
+    for (const P::Bytes& packet : P::BinaryDataTransfer(0x77, serial, data)) {
       const P::Bytes record = P::TransportRecord(P::kMessageId, 0, packet);
       stream.insert(stream.end(), record.begin(), record.end());
     }
-    streams.push_back(stream);
+    streams.push_back(std::move(stream));
   }
+  std::vector<std::size_t> serialBytes;
+  for (std::size_t i = 0; i < streams[0].size(); ++i)
+    if (streams[0][i] != streams[1][i]) serialBytes.push_back(i);
+  P::Bytes records = std::move(streams[0]);
+  streams.clear();
+  std::uint16_t serial = 0;
+  CpuShares cpu;
   Link::SwitchResourceContainer* container = link.GetControl()->GetSwitchResourceContainer();
   for (auto _ : state) {
-    const P::Bytes& records = streams[serial % 2];
+    state.PauseTiming();
     ++serial;
+    const auto serialByte = static_cast<std::uint8_t>((serial - 1) % 2 + 1);
+    for (const std::size_t at : serialBytes) records[at] = serialByte;
+    state.ResumeTiming();
+    const double process0 = ProcessCpuMs();
+    const double receiver0 = ThreadCpuMs();
+    double toolCpu = 0;
     std::thread tool([&] {
+      const double start = ThreadCpuMs();
       const int fd = ConnectTo(path);
       if (fd < 0) return;
       SendAll(fd, records.data(), records.size());
       close(fd);
+      toolCpu = ThreadCpuMs() - start;
     });
     Link::SwitchResource* done = nullptr;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -235,6 +285,9 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
     }
     tool.join();
     for (int i = 0; i < 100 && transport.IsConnected(); ++i) transport.Pump();
+    cpu.receiver += ThreadCpuMs() - receiver0;
+    cpu.process += ProcessCpuMs() - process0;
+    cpu.tool += toolCpu;
     // The check of the assembled bytes is not the link's work.
     state.PauseTiming();
     const bool whole = done != nullptr && std::memcmp(done->GetData(), data.data(), data.size()) == 0;
@@ -247,6 +300,7 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
     done->Release();
   }
   link.Finalize();
+  cpu.Report(state);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTransferSize));
 }
 BENCHMARK(BM_BinaryDataOverLocalSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -257,18 +311,42 @@ void BM_PlainSendRecvOverSocketPair(benchmark::State& state) {
     state.SkipWithError("no socket pair");
     return;
   }
-  P::Bytes data(kTransferSize, 0x5A);
+  const P::Bytes data = TransferBytes();
+  // Checked against a copy of its own, as the link's transfer is: the
+  // check leaves the sender's bytes out of the caches in both.
+  const P::Bytes expected = TransferBytes();
   P::Bytes in(kTransferSize);
+  CpuShares cpu;
   for (auto _ : state) {
-    std::thread tool([&] { SendAll(pair[0], data.data(), data.size()); });
-    for (std::size_t at = 0; at < kTransferSize;) {
+    const double process0 = ProcessCpuMs();
+    const double receiver0 = ThreadCpuMs();
+    double toolCpu = 0;
+    std::thread tool([&] {
+      const double start = ThreadCpuMs();
+      SendAll(pair[0], data.data(), data.size());
+      toolCpu = ThreadCpuMs() - start;
+    });
+    std::size_t at = 0;
+    while (at < kTransferSize) {
       const ssize_t n = recv(pair[1], in.data() + at, kTransferSize - at, 0);
       if (n <= 0) break;
       at += static_cast<std::size_t>(n);
     }
-    benchmark::DoNotOptimize(in.data());
     tool.join();
+    cpu.receiver += ThreadCpuMs() - receiver0;
+    cpu.process += ProcessCpuMs() - process0;
+    cpu.tool += toolCpu;
+    // The same check as the link's, outside the timing as there: both
+    // transfers start with the caches it leaves.
+    state.PauseTiming();
+    const bool whole = at == kTransferSize && std::memcmp(in.data(), expected.data(), expected.size()) == 0;
+    state.ResumeTiming();
+    if (!whole) {
+      state.SkipWithError("transfer incomplete");
+      break;
+    }
   }
+  cpu.Report(state);
   close(pair[0]);
   close(pair[1]);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTransferSize));

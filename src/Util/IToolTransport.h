@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/Util/ToolBlock.h"
+#include "src/Util/ToolPlacement.h"
 
 namespace YORB::Ulka::Util {
 
@@ -19,12 +20,22 @@ inline constexpr std::uint32_t kToolMessageEnd = 0x1004;
 // may offer it (`block`, which holds [data, data + length)): a function
 // that keeps the bytes beyond the call then takes a reference to the block
 // (`ToolBlockRef::Share`) instead of copying them, and lets it go when done.
+//
+// A record received through a placement run (`run` set, see
+// ToolPlacementRun) arrives as its head alone (data, length) with the rest
+// of its payload already in its place (`placed`, `placedLength`): record
+// `placedIndex` of the run. A function that keeps those bytes beyond the
+// call takes a reference to the run.
 struct ToolFrame {
   std::uint32_t sender = 0;
   std::uint32_t channel = 0;
   const std::uint8_t* data = nullptr;
   std::uint32_t length = 0;
   ToolBlock* block = nullptr;
+  ToolPlacementRun* run = nullptr;
+  const std::uint8_t* placed = nullptr;
+  std::uint32_t placedLength = 0;
+  std::uint32_t placedIndex = 0;
 };
 
 using ToolReceiveFunction = void (*)(void* context, const ToolFrame& frame);
@@ -39,6 +50,15 @@ class IToolTransport {
   virtual ~IToolTransport() = default;
   // Replaces the function of a message id (null removes it).
   virtual bool RegisterReceiveFunction(std::uint32_t messageId, ToolReceiveFunction function, void* context) {
+    (void)messageId;
+    (void)function;
+    (void)context;
+    return false;
+  }
+  // Lets a function place the payloads of a message id's long records
+  // (null removes it, after any call in progress has returned). A
+  // transport that cannot place answers false and hands every record whole.
+  virtual bool RegisterPlaceFunction(std::uint32_t messageId, ToolPlaceFunction function, void* context) {
     (void)messageId;
     (void)function;
     (void)context;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,6 +22,10 @@ namespace {
 std::uint32_t ReadWord(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
+}
+
+std::uint16_t ReadHalf(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
 void PutWord(std::uint8_t* p, std::uint32_t v) {
@@ -159,6 +164,23 @@ bool LocalToolTransport::RegisterReceiveFunction(std::uint32_t messageId, ToolRe
   return true;
 }
 
+bool LocalToolTransport::RegisterPlaceFunction(std::uint32_t messageId, ToolPlaceFunction function,
+                                               void* context) {
+  // Taken while a place function runs: a removal returns only after it.
+  std::lock_guard<std::mutex> lock(placeMutex_);
+  auto it = std::find_if(places_.begin(), places_.end(),
+                         [&](const PlaceRegistration& r) { return r.messageId == messageId; });
+  if (function == nullptr) {
+    if (it != places_.end()) places_.erase(it);
+    return true;
+  }
+  if (it != places_.end())
+    *it = {messageId, function, context};
+  else
+    places_.push_back({messageId, function, context});
+  return true;
+}
+
 bool LocalToolTransport::Send(std::uint32_t channel, std::uint32_t messageId, const void* data,
                               std::uint32_t length) {
   if (length > kMaxRecordLength || (data == nullptr && length != 0)) return false;
@@ -231,6 +253,10 @@ std::uint32_t LocalToolTransport::HandOn(std::size_t maxRecords, bool& more) {
       frame.length = record.length;
       // The record's block: a function that keeps the bytes shares it.
       frame.block = record.block.Get();
+      frame.run = record.run.Get();
+      frame.placed = record.placed;
+      frame.placedLength = record.placedLength;
+      frame.placedIndex = record.placedIndex;
       r.function(r.context, frame);
     }
   }
@@ -271,6 +297,10 @@ void LocalToolTransport::AcceptPeer() {
   socklen_t size = sizeof(credentials);
   const bool sameUser = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
                         size == sizeof(credentials) && credentials.uid == geteuid();
+  // A peer that has already gone may not have been read to its end yet
+  // (its hang-up and the new connection can come in one wake): read what
+  // it left, so a tool that reconnects at once is served, not refused.
+  if (sameUser && peer_.load() >= 0 && !ReadPeer()) DropPeer();
   if (!sameUser || peer_.load() >= 0) {
     if (!sameUser) ++refusedPeers_;
     close(fd);
@@ -287,6 +317,12 @@ void LocalToolTransport::AcceptPeer() {
 bool LocalToolTransport::ReadPeer() {
   const int fd = peer_.load();
   for (int step = 0; step < kReadsPerWake && !QueueFull(); ++step) {
+    if (placingActive_) {
+      const int read = ReadPlaced(fd);
+      if (read < 0) return false;
+      if (read == 0) return true;
+      continue;
+    }
     if (!MakeRoom()) return false;
     ToolBlock* block = current_.Get();
     const ssize_t n = recv(fd, block->Data() + filled_, block->Capacity() - filled_, MSG_DONTWAIT);
@@ -296,6 +332,7 @@ bool LocalToolTransport::ReadPeer() {
         ++brokenRecords_;
         return false;
       }
+      StartPlacing();
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
@@ -361,7 +398,12 @@ bool LocalToolTransport::TakeRecords() {
     parsed_ += kRecordHeaderSize + length;
     bytes += kRecordHeaderSize + length;
   }
-  if (batch_.empty()) return true;
+  QueueBatch(bytes);
+  return true;
+}
+
+void LocalToolTransport::QueueBatch(std::size_t bytes) {
+  if (batch_.empty()) return;
   bool waited = false;
   {
     // One taking of the lock for every record the read completed.
@@ -374,6 +416,205 @@ bool LocalToolTransport::TakeRecords() {
   batch_.clear();
   // A wake only for a caller that waits.
   if (waited) queueReady_.notify_one();
+}
+
+void LocalToolTransport::StartPlacing() {
+  if (placingActive_ || !current_) return;
+  const std::size_t pending = filled_ - parsed_;
+  if (pending <= kRecordHeaderSize) return;
+  const std::uint8_t* at = current_.Get()->Data() + parsed_;
+  const std::uint32_t length = ReadWord(at + 8);
+  const auto available = static_cast<std::uint32_t>(pending - kRecordHeaderSize);
+  if (length < kMinPlacedLength || available >= length) return;
+  ToolPlacementQuery query;
+  query.messageId = ReadWord(at);
+  query.channel = ReadWord(at + 4);
+  query.length = length;
+  query.payload = at + kRecordHeaderSize;
+  query.available = available;
+  ToolPlacementOffer offer;
+  {
+    std::lock_guard<std::mutex> lock(placeMutex_);
+    const auto it = std::find_if(places_.begin(), places_.end(),
+                                 [&](const PlaceRegistration& r) { return r.messageId == query.messageId; });
+    if (it == places_.end() || !it->function(it->context, query, offer)) return;
+  }
+  ToolPlacementRef run = ToolPlacementRef::Adopt(offer.run);
+  const bool sound = run && offer.count > 0 && offer.to != nullptr && offer.headLength <= available &&
+                     offer.counterAt + 2 <= offer.headLength && offer.stride >= length - offer.headLength;
+  if (!sound) {
+    if (run) run.Get()->Unreserve(0);
+    return;
+  }
+  Placing& p = placing_;
+  const std::size_t headSize = kRecordHeaderSize + offer.headLength;
+  p.expected.assign(at, at + headSize);
+  p.headLength = offer.headLength;
+  p.payloadLength = length - offer.headLength;
+  p.counterAt = offer.counterAt;
+  p.counterStart = ReadHalf(at + kRecordHeaderSize + offer.counterAt);
+  p.count = offer.count;
+  p.to = offer.to;
+  p.stride = offer.stride;
+  p.next = 0;
+  p.inHead = static_cast<std::uint32_t>(headSize);
+  p.done = available - offer.headLength;
+  p.headAt = parsed_;
+  p.run = std::move(run);
+  // What the last read brought past the head goes to its place; the head
+  // stays where it is, and the run's next heads follow it.
+  if (p.done != 0) std::memcpy(p.to, at + headSize, p.done);
+  filled_ = parsed_ + headSize;
+  placingActive_ = true;
+}
+
+bool LocalToolTransport::HeadMatches(const std::uint8_t* at, std::uint32_t k) const {
+  const Placing& p = placing_;
+  const std::size_t counter = kRecordHeaderSize + p.counterAt;
+  const auto value = static_cast<std::uint16_t>(p.counterStart + k);
+  if (std::memcmp(at, p.expected.data(), counter) != 0) return false;
+  if (at[counter] != (value & 0xFF) || at[counter + 1] != (value >> 8)) return false;
+  return std::memcmp(at + counter + 2, p.expected.data() + counter + 2, p.expected.size() - counter - 2) == 0;
+}
+
+int LocalToolTransport::ReadPlaced(int fd) {
+  Placing& p = placing_;
+  ToolBlock* block = current_.Get();
+  const std::size_t headSize = p.expected.size();
+  const std::size_t payload = p.payloadLength;
+  // No room left in the block for the next head: the run ends there.
+  if (p.inHead == 0 && p.headAt + headSize > block->Capacity()) {
+    EndRun();
+    return 1;
+  }
+  // The records this read may reach, as far as the block holds their heads;
+  // a record whose payload has begun is reserved already.
+  std::uint32_t reach = std::min(kMaxPlacedPerRead, p.count - p.next);
+  while (reach > 1 && p.headAt + reach * headSize > block->Capacity()) --reach;
+  const std::uint32_t from = p.done != 0 ? p.next + 1 : p.next;
+  const std::uint32_t wanted = p.next + reach - from;
+  const std::uint32_t reserved = wanted != 0 ? p.run.Get()->Reserve(from, wanted) : 0;
+  const std::uint32_t end = from + std::min(reserved, wanted);
+  if (end == p.next) {
+    // Its place is taken: the run ends before it.
+    EndRun();
+    return 1;
+  }
+  iovec parts[2 * kMaxPlacedPerRead];
+  int count = 0;
+  if (p.inHead < headSize) parts[count++] = {block->Data() + p.headAt + p.inHead, headSize - p.inHead};
+  parts[count++] = {p.to + p.next * p.stride + p.done, payload - p.done};
+  for (std::uint32_t k = p.next + 1; k < end; ++k) {
+    parts[count++] = {block->Data() + p.headAt + (k - p.next) * headSize, headSize};
+    parts[count++] = {p.to + k * p.stride, payload};
+  }
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = static_cast<std::size_t>(count);
+  const ssize_t got = recvmsg(fd, &message, MSG_DONTWAIT);
+  if (got <= 0) {
+    // Places not begun are not held while the thread waits.
+    p.run.Get()->Unreserve(p.done != 0 ? p.next + 1 : p.next);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+    return -1;
+  }
+  auto left = static_cast<std::size_t>(got);
+  std::size_t bytes = 0;
+  batch_.clear();
+  while (left > 0 && placingActive_) {
+    if (p.inHead < headSize) {
+      const std::size_t take = std::min(left, headSize - p.inHead);
+      p.inHead += static_cast<std::uint32_t>(take);
+      left -= take;
+      if (p.inHead < headSize) break;
+      if (!HeadMatches(block->Data() + p.headAt, p.next)) {
+        // The records before it go first; it and what follows are read as
+        // usual.
+        QueueBatch(bytes);
+        if (!Unplace(left)) return -1;
+        if (!TakeRecords()) {
+          ++brokenRecords_;
+          return -1;
+        }
+        StartPlacing();
+        return 1;
+      }
+    }
+    const std::size_t take = std::min(left, payload - p.done);
+    p.done += static_cast<std::uint32_t>(take);
+    left -= take;
+    if (p.done == payload) {
+      QueuePlaced();
+      bytes += headSize;
+    }
+  }
+  // Only a record whose payload has begun keeps its place reserved.
+  if (placingActive_) p.run.Get()->Unreserve(p.done != 0 ? p.next + 1 : p.next);
+  QueueBatch(bytes);
+  return 1;
+}
+
+void LocalToolTransport::QueuePlaced() {
+  Placing& p = placing_;
+  ToolBlock* block = current_.Get();
+  Record record;
+  record.messageId = ReadWord(p.expected.data());
+  record.channel = ReadWord(p.expected.data() + 4);
+  record.length = p.headLength;
+  record.bytes = block->Data() + p.headAt + kRecordHeaderSize;
+  record.block = ToolBlockRef::Share(block);
+  record.run = ToolPlacementRef::Share(p.run.Get());
+  record.placed = p.to + p.next * p.stride;
+  record.placedLength = p.payloadLength;
+  record.placedIndex = p.next;
+  p.run.Get()->Placed(p.next);
+  batch_.push_back(std::move(record));
+  p.headAt += p.expected.size();
+  p.inHead = 0;
+  p.done = 0;
+  ++p.next;
+  if (p.next == p.count) EndRun();
+}
+
+void LocalToolTransport::EndRun() {
+  Placing& p = placing_;
+  if (p.run) p.run.Get()->Unreserve(p.next);
+  p.run.Reset();
+  placingActive_ = false;
+  // An unchecked start of the next record stays to be read as usual.
+  parsed_ = p.headAt;
+  filled_ = p.headAt + p.inHead;
+}
+
+bool LocalToolTransport::Unplace(std::size_t after) {
+  Placing& p = placing_;
+  const std::size_t headSize = p.expected.size();
+  const std::size_t total = headSize + after;
+  ToolBlockRef moved = ToolBlockRef::Adopt(pool_->Take(std::max(kBlockSize, total)));
+  if (!moved) return false;
+  const std::uint8_t* heads = current_.Get()->Data() + p.headAt;
+  std::uint8_t* out = moved.Get()->Data();
+  std::memcpy(out, heads, headSize);
+  std::size_t at = headSize;
+  std::size_t left = after;
+  // The read went on into the record's place, the next head, the next
+  // place, and so on.
+  for (std::uint32_t j = 0; left > 0; ++j) {
+    const std::size_t fromPlace = std::min(left, static_cast<std::size_t>(p.payloadLength));
+    std::memcpy(out + at, p.to + (p.next + j) * p.stride, fromPlace);
+    at += fromPlace;
+    left -= fromPlace;
+    const std::size_t fromHead = std::min(left, headSize);
+    if (fromHead != 0) std::memcpy(out + at, heads + (j + 1) * headSize, fromHead);
+    at += fromHead;
+    left -= fromHead;
+  }
+  p.run.Get()->Unreserve(p.next);
+  p.run.Reset();
+  placingActive_ = false;
+  current_ = std::move(moved);
+  parsed_ = 0;
+  filled_ = total;
   return true;
 }
 
@@ -387,6 +628,11 @@ bool LocalToolTransport::WaitForRecords(std::chrono::milliseconds timeout) {
 }
 
 void LocalToolTransport::ResetReading() {
+  if (placingActive_) {
+    placing_.run.Get()->Unreserve(placing_.next);
+    placing_.run.Reset();
+    placingActive_ = false;
+  }
   current_.Reset();
   filled_ = 0;
   parsed_ = 0;

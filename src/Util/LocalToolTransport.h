@@ -50,6 +50,11 @@ class LocalToolTransport final : public IToolTransport {
   // (with the unfinished record's bytes moved over), not into the rest.
   static constexpr std::size_t kMinReadRoom = 64 * 1024;
   static constexpr int kReadsPerWake = 64;
+  // Records from this length on are offered to their message id's place
+  // function, if one is registered; a read through a placement run covers
+  // at most kMaxPlacedPerRead records.
+  static constexpr std::uint32_t kMinPlacedLength = 4096;
+  static constexpr std::uint32_t kMaxPlacedPerRead = 64;
 
   // The transport the environment names ($CORVANE_TOOL_LINK: a name of
   // letters, digits, '-' and '_'), in $XDG_RUNTIME_DIR when that is a
@@ -71,6 +76,8 @@ class LocalToolTransport final : public IToolTransport {
   const std::string& GetPath() const { return path_; }
 
   bool RegisterReceiveFunction(std::uint32_t messageId, ToolReceiveFunction function, void* context) override;
+  // Place functions run on the socket's thread, one call at a time.
+  bool RegisterPlaceFunction(std::uint32_t messageId, ToolPlaceFunction function, void* context) override;
   bool IsUp() const override { return listening_.load(); }
   // A peer is connected, or frames of one that left still wait for the
   // pump (its connection ends once they are handed on).
@@ -97,6 +104,36 @@ class LocalToolTransport final : public IToolTransport {
     std::uint32_t length = 0;
     const std::uint8_t* bytes = nullptr;  // inside block; null when empty
     ToolBlockRef block;
+    // A placed record: `length` counts its head alone.
+    ToolPlacementRef run;
+    const std::uint8_t* placed = nullptr;
+    std::uint32_t placedLength = 0;
+    std::uint32_t placedIndex = 0;
+  };
+  struct PlaceRegistration {
+    std::uint32_t messageId = 0;
+    ToolPlaceFunction function = nullptr;
+    void* context = nullptr;
+  };
+  // The placement run being read: every record of it has the header and
+  // head of `expected` (its counter aside). Record `next` is being received:
+  // `inHead` bytes of its header and head at `headAt` in the current block
+  // (the heads of a run lie one after another there), `done` bytes of its
+  // payload in its place.
+  struct Placing {
+    ToolPlacementRef run;
+    std::vector<std::uint8_t> expected;
+    std::uint32_t headLength = 0;
+    std::uint32_t payloadLength = 0;
+    std::uint32_t counterAt = 0;
+    std::uint16_t counterStart = 0;
+    std::uint32_t count = 0;
+    std::uint8_t* to = nullptr;
+    std::size_t stride = 0;
+    std::uint32_t next = 0;
+    std::uint32_t inHead = 0;
+    std::uint32_t done = 0;
+    std::size_t headAt = 0;
   };
   struct Registration {
     std::uint32_t messageId = 0;
@@ -116,6 +153,24 @@ class LocalToolTransport final : public IToolTransport {
   // Queues the whole records read so far; false on a record too long.
   bool TakeRecords();
   void ResetReading();
+  // After a read: offers the unfinished record to its place function and
+  // starts a run when one is offered.
+  void StartPlacing();
+  // One read through the run: 1 read, 0 nothing to read, -1 the connection
+  // ended or broke.
+  int ReadPlaced(int fd);
+  // Whether the header and head at `at` are those of the run's record k.
+  bool HeadMatches(const std::uint8_t* at, std::uint32_t k) const;
+  // Queues record `next` of the run (whole) and moves to the next one.
+  void QueuePlaced();
+  // Ends the run: the records from `next` on are not placed.
+  void EndRun();
+  // Record `next` broke the pattern: its header and head and the `after`
+  // bytes read past them (into the run's places and heads) go back into a
+  // block in their order, to be read as usual. False without memory.
+  bool Unplace(std::size_t after);
+  // Queues the batch of records; wakes a waiting caller.
+  void QueueBatch(std::size_t bytes);
   void DropPeer();
   bool QueueFull();
 
@@ -136,6 +191,10 @@ class LocalToolTransport final : public IToolTransport {
   std::size_t filled_ = 0;
   std::size_t parsed_ = 0;
   std::vector<Record> batch_;
+  bool placingActive_ = false;
+  Placing placing_;
+  std::mutex placeMutex_;  // guards places_ and every call of a place function
+  std::vector<PlaceRegistration> places_;
 
   std::mutex queueMutex_;
   std::condition_variable queueReady_;

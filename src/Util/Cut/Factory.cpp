@@ -1,9 +1,12 @@
 #include "src/Util/Cut/Factory.h"
 
+#include <new>
+
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Util/Cut/AuthoringResourceNode.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
+#include "src/Util/Cut/ChunkPlacement.h"
 #include "src/Util/Cut/Communicator.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
 #include "src/Util/Cut/PacketCommandContainer.h"
@@ -71,7 +74,8 @@ bool Factory::Build(Communicator& communicator, Engine::Fw::SceneObject::IWorld*
   RegisterCommand(*container_, new ReceivedSetDefaultProxyActor(link, c));
   RegisterCommand(*container_, new ReceivedReadPKLFile(link, c));
   RegisterCommand(*container_, new ReceivedResetTarget(link, c));
-  RegisterCommand(*container_, new ReceivedBinaryData(c));
+  auto* placement = new (std::nothrow) ChunkPlacement();
+  RegisterCommand(*container_, new ReceivedBinaryData(c, placement));
 
   auto* receiver = new PacketReceiver(communicator.GetTransport());
   auto* queue = new PacketCommandQueue();
@@ -79,11 +83,13 @@ bool Factory::Build(Communicator& communicator, Engine::Fw::SceneObject::IWorld*
     delete sender;
     delete receiver;
     delete queue;
+    delete placement;
     return false;
   }
   receiver->SetContainer(container_);
   container_ = nullptr;
   receiver->SetQueue(queue);
+  receiver->SetPlacement(placement);
 
   communicator.SetReceiver(receiver);
   communicator.SetSender(sender);

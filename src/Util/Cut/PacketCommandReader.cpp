@@ -37,6 +37,15 @@ PacketCommandReader::PacketCommandReader(const PacketCommandReader& other) {
   copyValid_ = Keep(other.first_, other.size_) && other.copyValid_;
   LocateName();
   position_ = std::min(other.position_, std::max<std::size_t>(size_, kNameOffset));
+  if (other.run_)
+    SetPlacedRest(ToolPlacementRef::Share(other.run_.Get()), other.placed_, other.placedLength_);
+}
+
+void PacketCommandReader::SetPlacedRest(ToolPlacementRef run, const std::uint8_t* placed,
+                                        std::size_t length) {
+  run_ = std::move(run);
+  placed_ = run_ ? placed : nullptr;
+  placedLength_ = run_ && placed != nullptr ? length : 0;
 }
 
 void PacketCommandReader::LocateName() {
@@ -125,6 +134,11 @@ void PacketCommandReader::ReadBytesInPlace(const char*& data, std::size_t& size)
   size = 0;
   const std::size_t n = ReadUInt16();
   if (n < 2) return;
+  if (placed_ != nullptr && position_ == size_) {
+    size = std::min(n - 2, placedLength_);
+    data = reinterpret_cast<const char*>(placed_);
+    return;
+  }
   const std::size_t start = std::min(position_, size_);
   size = std::min(n - 2, size_ - start);
   data = first_ + start;

@@ -9,6 +9,7 @@
 #include "src/Util/Cut/LinkObject.h"
 #include "src/Util/Cut/ValueArray.h"
 #include "src/Util/ToolBlock.h"
+#include "src/Util/ToolPlacement.h"
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
@@ -62,7 +63,16 @@ class PacketCommandReader {
   // The same field without a copy: `data` points at the bytes present in
   // the packet (valid while the reader lives) and `size` counts them, which
   // is less than the field claims when the packet ends early.
+  // A byte array that begins where the packet's bytes end is read from the
+  // placed rest (below), when there is one.
   void ReadBytesInPlace(const char*& data, std::size_t& size);
+
+  // The rest of a packet the transport received straight into its place:
+  // `length` bytes at `placed`, after the bytes the reader holds, kept by
+  // its placement run (the reader holds a reference).
+  void SetPlacedRest(ToolPlacementRef run, const std::uint8_t* placed, std::size_t length);
+  const std::uint8_t* GetPlacedRest() const { return placed_; }
+  std::size_t GetPlacedLength() const { return placedLength_; }
 
  private:
   void Read(void* out, std::size_t count);
@@ -74,6 +84,9 @@ class PacketCommandReader {
   const char* name_ = "";
   ValueArray<char> copy_;
   ToolBlockRef block_;
+  ToolPlacementRef run_;
+  const std::uint8_t* placed_ = nullptr;
+  std::size_t placedLength_ = 0;
   alignas(8) char inline_[kInlineSize];
   std::size_t size_ = 0;
   std::size_t position_ = kNameOffset;

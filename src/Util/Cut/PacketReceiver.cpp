@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "src/Util/Cut/ChunkPlacement.h"
 #include "src/Util/Cut/PacketCommandContainer.h"
 #include "src/Util/Cut/PacketCommandQueue.h"
 #include "src/Util/Cut/PacketCommandReader.h"
@@ -17,10 +18,22 @@ PacketReceiver::PacketReceiver(IToolTransport* transport)
 }
 
 PacketReceiver::~PacketReceiver() {
+  // No place function runs once this returns.
+  if (placement_ != nullptr) transport_->RegisterPlaceFunction(kCutToolMessageId, nullptr, nullptr);
   transport_->RegisterReceiveFunction(kCutToolMessageId, nullptr, nullptr);
   for (PacketCommandReader* reader : pending_) delete reader;
   delete queue_;
   delete container_;
+  delete placement_;
+}
+
+void PacketReceiver::SetPlacement(ChunkPlacement* placement) {
+  if (placement == placement_) return;
+  transport_->RegisterPlaceFunction(kCutToolMessageId, nullptr, nullptr);
+  delete placement_;
+  placement_ = placement;
+  if (placement_ != nullptr)
+    transport_->RegisterPlaceFunction(kCutToolMessageId, &ChunkPlacement::Offer, placement_);
 }
 
 void PacketReceiver::SetContainer(PacketCommandContainer* container) {
@@ -43,6 +56,15 @@ void PacketReceiver::ReceiveFromTransport(void* context, const ToolFrame& frame)
       frame.block->Holds(frame.data, frame.length)) {
     auto* reader = new PacketCommandReader(ToolBlockRef::Share(frame.block), frame.data, frame.length);
     if (reader != nullptr) receiver->Keep(reader);
+    return;
+  }
+  if (frame.run != nullptr) {
+    // A packet whose rest the transport received in its place: the reader
+    // holds the head and keeps the run for the rest.
+    auto* reader = new PacketCommandReader(frame.data, frame.length);
+    if (reader == nullptr) return;
+    reader->SetPlacedRest(ToolPlacementRef::Share(frame.run), frame.placed, frame.placedLength);
+    receiver->Keep(reader);
     return;
   }
   receiver->OnReceive(frame.sender, frame.channel, frame.data, frame.length);

@@ -14,6 +14,7 @@ struct ToolFrame;
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
+class ChunkPlacement;
 class PacketCommandContainer;
 class PacketCommandQueue;
 class PacketCommandReader;
@@ -32,6 +33,10 @@ class PacketReceiver : public LinkObject {
   // Both are taken.
   void SetContainer(PacketCommandContainer* container);
   void SetQueue(PacketCommandQueue* queue);
+  // Taken; its place function is registered with the transport (and taken
+  // back before anything else goes).
+  void SetPlacement(ChunkPlacement* placement);
+  ChunkPlacement* GetPlacement() const { return placement_; }
   PacketCommandContainer* GetContainer() const { return container_; }
   PacketCommandQueue* GetQueue() const { return queue_; }
 
@@ -52,6 +57,7 @@ class PacketReceiver : public LinkObject {
   IToolTransport* transport_;
   PacketCommandContainer* container_ = nullptr;
   PacketCommandQueue* queue_ = nullptr;
+  ChunkPlacement* placement_ = nullptr;
   std::deque<PacketCommandReader*> pending_;
   char dropLine_[128] = {};
   std::atomic<std::uint32_t> dropped_{0};

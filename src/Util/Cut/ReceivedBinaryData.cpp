@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "src/Util/Cut/ChunkPlacement.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
 #include "src/Util/Cut/PacketCommandReader.h"
 #include "src/Util/Cut/SwitchResource.h"
@@ -27,10 +28,10 @@ ResourceHold TransferOf(SwitchResourceContainer& container, std::uint32_t totalS
     if (present->GetTotalSize() != totalSize || present->GetChunkCount() != chunkCount) return nullptr;
     return present;
   }
-  ResourceHold fresh(SwitchResource::Create(totalSize, key, serial, chunkCount));
-  if (fresh == nullptr) return nullptr;
-  container.Insert(key, fresh.get());
-  return fresh;
+  // Let go first: the container may then be the old transfer's only
+  // holder and hand its buffer on.
+  present.reset();
+  return ResourceHold(container.Renew(key, totalSize, serial, chunkCount));
 }
 
 }  // namespace
@@ -55,7 +56,19 @@ void ReceivedBinaryData::Execute(PacketCommandReader* reader) {
   if (bytes == nullptr || dataSize < chunkLength) return;
   ResourceHold resource = TransferOf(*container, totalSize, key, serial, chunkCount);
   if (resource == nullptr) return;
-  if (!resource->PutChunk(chunkIndex, bytes, chunkLength)) return;
+  // A chunk the transport received into this resource's place for it
+  // counts there; anywhere else (the resource was replaced meanwhile) it is
+  // copied like any other.
+  const auto* placed = reinterpret_cast<const std::uint8_t*>(bytes);
+  const bool tookPlaced = placed == reader->GetPlacedRest() && resource->TakePlaced(chunkIndex, placed);
+  if (!tookPlaced && !resource->PutChunk(chunkIndex, bytes, chunkLength)) return;
+  if (placement_ != nullptr && (key & kParameterBlockBit) == 0 &&
+      resource->GetTotalSize() >= ChunkPlacement::kMinPlacedTotal) {
+    if (resource->IsComplete())
+      placement_->Withdraw(resource.get());
+    else
+      placement_->Publish(resource.get());
+  }
   if ((key & kParameterBlockBit) != 0 && resource->IsComplete()) {
     control_->SetParameter(control_->GetWorld(), (key >> kKindShift) & kKindMask, resource->GetData(),
                            resource->GetTotalSize());

@@ -6,6 +6,7 @@
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
+class ChunkPlacement;
 class CutScenePlayerControl;
 
 // "BinaryData": one chunk of a switch resource or of a parameter block.
@@ -19,12 +20,15 @@ class ReceivedBinaryData : public IPacketCommand {
   static constexpr std::uint32_t kKindShift = 20;
   static constexpr std::uint32_t kKindMask = 0x3FF;
 
-  // The control is not owned.
-  explicit ReceivedBinaryData(CutScenePlayerControl* control) : control_(control) {}
+  // Neither is owned. With a placement, large transfers being assembled are
+  // published to it, so the transport may receive their chunks in place.
+  explicit ReceivedBinaryData(CutScenePlayerControl* control, ChunkPlacement* placement = nullptr)
+      : control_(control), placement_(placement) {}
   void Execute(PacketCommandReader* reader) override;
 
  private:
   CutScenePlayerControl* control_;
+  ChunkPlacement* placement_;
 };
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator

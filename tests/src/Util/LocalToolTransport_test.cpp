@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,9 @@ using YORB::Ulka::Util::kToolMessageData;
 using YORB::Ulka::Util::LocalToolTransport;
 using YORB::Ulka::Util::ToolBlockRef;
 using YORB::Ulka::Util::ToolFrame;
+using YORB::Ulka::Util::ToolPlacementOffer;
+using YORB::Ulka::Util::ToolPlacementQuery;
+using YORB::Ulka::Util::ToolPlacementRun;
 
 // A peer that connects to the socket path and writes records.
 class Peer {
@@ -333,6 +338,218 @@ TEST(LocalToolTransport, SteadyTrafficReusesItsReceiveBlocks) {
   }
   EXPECT_EQ(checker.wrong, 0u);
   EXPECT_LE(transport.GetBlocksMade(), 3u) << "20 MB through a few 1 MiB blocks";
+}
+
+// A tool that closes and connects again at once is served again: its
+// hang-up and the new connection may reach the transport in one wake, and
+// the old connection's last records still come first.
+TEST(LocalToolTransport, APeerThatReconnectsAtOnceIsServedAfterItsLastRecords) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "t.sock").string();
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open(path));
+  Seen seen;
+  transport.RegisterReceiveFunction(kToolMessageData, &Seen::Take, &seen);
+  constexpr std::uint32_t kRounds = 30;
+  for (std::uint32_t round = 0; round < kRounds; ++round) {
+    Peer peer(path);
+    ASSERT_TRUE(peer.connected());
+    ASSERT_TRUE(peer.Record(kToolMessageData, round, {static_cast<std::uint8_t>(round)}));
+  }
+  ASSERT_TRUE(WaitFor([&] {
+    transport.Pump();
+    return seen.frames.size() >= kRounds;
+  }));
+  ASSERT_EQ(seen.frames.size(), kRounds);
+  for (std::uint32_t round = 0; round < kRounds; ++round) EXPECT_EQ(seen.frames[round].channel, round);
+  EXPECT_EQ(transport.GetRefusedPeers(), 0u);
+}
+
+// Places for records whose payload starts with "PL", a 16-bit counter and
+// four more head bytes: record with counter c goes to c * kStride of one
+// buffer. Tracks what the transport reserves, places and gives back.
+struct Places {
+  static constexpr std::uint32_t kHead = 8;
+  static constexpr std::size_t kStride = 6000;
+  static constexpr std::size_t kSlots = 400;
+  enum State { kFree, kReserved, kPlaced, kTaken };
+  std::mutex lock;
+  std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kSlots * kStride);
+  std::vector<State> states = std::vector<State>(kSlots, kFree);
+  bool refuse = false;
+  int live = 0;
+  int wrong = 0;  // a place marked that was not reserved
+
+  class Run final : public ToolPlacementRun {
+   public:
+    Run(Places* places, std::uint32_t first) : places_(places), first_(first) { ++places_->live; }
+    ~Run() override {
+      std::lock_guard<std::mutex> guard(places_->lock);
+      --places_->live;
+    }
+    std::uint32_t Reserve(std::uint32_t k, std::uint32_t most) override {
+      std::lock_guard<std::mutex> guard(places_->lock);
+      std::uint32_t n = 0;
+      while (n < most && first_ + k + n < kSlots && places_->states[first_ + k + n] == kFree)
+        places_->states[first_ + k + n++] = kReserved;
+      return n;
+    }
+    void Placed(std::uint32_t k) override {
+      std::lock_guard<std::mutex> guard(places_->lock);
+      if (places_->states[first_ + k] != kReserved) ++places_->wrong;
+      places_->states[first_ + k] = kPlaced;
+    }
+    void Unreserve(std::uint32_t k) override {
+      std::lock_guard<std::mutex> guard(places_->lock);
+      for (std::size_t i = first_ + k; i < kSlots; ++i)
+        if (places_->states[i] == kReserved) places_->states[i] = kFree;
+    }
+
+   private:
+    Places* places_;
+    std::uint32_t first_;
+  };
+
+  static bool Offer(void* context, const ToolPlacementQuery& query, ToolPlacementOffer& offer) {
+    auto* places = static_cast<Places*>(context);
+    if (query.available < kHead || query.payload[0] != 'P' || query.payload[1] != 'L') return false;
+    const std::uint32_t counter = query.payload[2] | query.payload[3] << 8;
+    std::lock_guard<std::mutex> guard(places->lock);
+    if (places->refuse || counter >= kSlots || places->states[counter] != kFree) return false;
+    places->states[counter] = kReserved;
+    offer.run = new Run(places, counter);  // counted under the lock held here
+    offer.headLength = kHead;
+    offer.counterAt = 2;
+    offer.count = static_cast<std::uint32_t>(kSlots - counter);
+    offer.to = places->buffer.data() + counter * kStride;
+    offer.stride = kStride;
+    return true;
+  }
+};
+
+// One record of a placement test: its message id and payload.
+struct Sent {
+  std::uint32_t id;
+  std::vector<std::uint8_t> payload;
+};
+
+Sent PlaceableRecord(std::uint32_t counter, std::size_t body, std::uint8_t seed) {
+  Sent sent{
+      kToolMessageData,
+      {'P', 'L', static_cast<std::uint8_t>(counter), static_cast<std::uint8_t>(counter >> 8), 1, 2, 3, 4}};
+  for (std::size_t i = 0; i < body; ++i)
+    sent.payload.push_back(static_cast<std::uint8_t>(seed + i * 13 + counter));
+  return sent;
+}
+
+// Records through placement runs against records read whole: each frame,
+// its head and its placed rest together, is the payload sent, in order; a
+// placed rest lies at its record's place; the runs end and give back every
+// place they reserved and did not fill. Sent in one write and in writes of
+// uneven size, in order, with the pattern broken (a counter jump, another
+// message id, a record too short to place), past a place already taken,
+// and with every offer refused.
+TEST(LocalToolTransport, RecordsThroughPlacementRunsArriveAsTheyWereSent) {
+  struct Case {
+    const char* what;
+    std::vector<Sent> records;
+    std::vector<std::uint32_t> taken;
+    bool refuse;
+    bool placed;  // some frame must come placed
+  };
+  std::vector<Case> cases;
+  cases.push_back({"in order", {}, {}, false, true});
+  for (std::uint32_t c = 0; c < 300; ++c) cases.back().records.push_back(PlaceableRecord(c, 5000, 1));
+  cases.push_back({"pattern broken", {}, {}, false, true});
+  for (std::uint32_t c = 0; c < 100; ++c) cases.back().records.push_back(PlaceableRecord(c, 5000, 2));
+  for (std::uint32_t c = 150; c < 200; ++c) cases.back().records.push_back(PlaceableRecord(c, 5000, 2));
+  cases.back().records.push_back({kToolMessageBegin, std::vector<std::uint8_t>(6000, 9)});
+  cases.back().records.push_back(PlaceableRecord(200, 4500, 2));  // another length
+  cases.back().records.push_back({kToolMessageData, std::vector<std::uint8_t>(100, 8)});
+  for (std::uint32_t c = 201; c < 300; ++c) cases.back().records.push_back(PlaceableRecord(c, 5000, 2));
+  cases.back().records.push_back(PlaceableRecord(40, 5000, 7));  // a place filled before
+  cases.push_back({"a place taken", {}, {120}, false, true});
+  for (std::uint32_t c = 0; c < 300; ++c) cases.back().records.push_back(PlaceableRecord(c, 5000, 3));
+  cases.push_back({"every offer refused", {}, {}, true, false});
+  for (std::uint32_t c = 0; c < 100; ++c) cases.back().records.push_back(PlaceableRecord(c, 5000, 4));
+
+  const std::vector<std::size_t> uneven = {1, 5, 13, 4095, 5011, 65536, 333331, 7, 8, 9000};
+  for (const Case& c : cases) {
+    for (const bool oneWrite : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (oneWrite ? ", one write" : ", uneven writes"));
+      Places places;
+      places.refuse = c.refuse;
+      for (const std::uint32_t t : c.taken) places.states[t] = Places::kTaken;
+      std::vector<std::uint8_t> stream;
+      for (std::size_t r = 0; r < c.records.size(); ++r) {
+        // One channel for all: a run's records share their header.
+        const std::uint32_t words[3] = {c.records[r].id, 5,
+                                        static_cast<std::uint32_t>(c.records[r].payload.size())};
+        for (const std::uint32_t w : words)
+          for (int i = 0; i < 4; ++i) stream.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+        stream.insert(stream.end(), c.records[r].payload.begin(), c.records[r].payload.end());
+      }
+      struct Check {
+        const Case* c = nullptr;
+        Places* places = nullptr;
+        std::size_t frames = 0;
+        std::size_t placed = 0;
+        std::size_t wrong = 0;
+        static void Take(void* context, const ToolFrame& frame) {
+          auto* check = static_cast<Check*>(context);
+          const std::size_t r = check->frames;
+          bool good = frame.channel == 5 && r < check->c->records.size();
+          if (good) {
+            std::vector<std::uint8_t> whole(frame.data, frame.data + frame.length);
+            if (frame.run != nullptr) {
+              ++check->placed;
+              whole.insert(whole.end(), frame.placed, frame.placed + frame.placedLength);
+              const std::uint32_t counter = frame.data[2] | frame.data[3] << 8;
+              good = frame.placed == check->places->buffer.data() + counter * Places::kStride;
+            }
+            good = good && whole == check->c->records[r].payload;
+          }
+          check->wrong += good ? 0 : 1;
+          ++check->frames;
+        }
+      } check;
+      check.c = &c;
+      check.places = &places;
+      {
+        TempFolder folder;
+        const std::string path = (folder.Path() / "t.sock").string();
+        LocalToolTransport transport;
+        ASSERT_TRUE(transport.Open(path));
+        transport.RegisterReceiveFunction(kToolMessageData, &Check::Take, &check);
+        transport.RegisterReceiveFunction(kToolMessageBegin, &Check::Take, &check);
+        transport.RegisterPlaceFunction(kToolMessageData, &Places::Offer, &places);
+        Peer peer(path);
+        ASSERT_TRUE(peer.connected());
+        std::thread writer([&] {
+          for (std::size_t at = 0, k = 0; at < stream.size(); ++k) {
+            const std::size_t size =
+                oneWrite ? stream.size() - at : std::min(stream.size() - at, uneven[k % uneven.size()]);
+            const ssize_t n = send(peer.fd(), stream.data() + at, size, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            at += static_cast<std::size_t>(n);
+          }
+        });
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (check.frames < c.records.size() && std::chrono::steady_clock::now() < deadline) {
+          if (transport.Pump() == 0) std::this_thread::sleep_for(1ms);
+        }
+        writer.join();
+      }
+      EXPECT_EQ(check.frames, c.records.size());
+      EXPECT_EQ(check.wrong, 0u);
+      EXPECT_EQ(check.placed > 0, c.placed) << check.placed << " placed";
+      std::lock_guard<std::mutex> guard(places.lock);
+      EXPECT_EQ(places.live, 0) << "every run let go";
+      EXPECT_EQ(places.wrong, 0);
+      EXPECT_EQ(std::count(places.states.begin(), places.states.end(), Places::kReserved), 0)
+          << "no place left reserved";
+    }
+  }
 }
 
 // A caller with nothing else to do waits for records instead of spinning:

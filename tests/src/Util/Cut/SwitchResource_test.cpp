@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "src/Util/Cut/ChunkPlacement.h"
+#include "src/Util/Cut/Communicator.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
 #include "src/Util/Cut/PacketCommandReader.h"
+#include "src/Util/Cut/PacketReceiver.h"
 #include "src/Util/Cut/ReceivedBinaryData.h"
 #include "src/Util/Cut/SwitchResource.h"
+#include "src/Util/LocalToolTransport.h"
+#include "tests/support/TempFolder.h"
 #include "tools/CutToolPacket/CutToolPacketWriter.h"
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator::switch_resource_test {
@@ -170,6 +183,279 @@ TEST(CutToolSwitchResource, WithoutAContainerTheChunkIsDropped) {
   EXPECT_TRUE(control.applied.empty());
   ReceivedBinaryData noControl(nullptr);
   noControl.Execute(new PacketCommandReader(packet.data(), packet.size()));
+}
+
+// A new transfer under a key takes the old one's buffer only when no one
+// else holds the old one and the buffer fits; what a user still holds keeps
+// its bytes.
+TEST(CutToolSwitchResource, ANewTransferReusesTheOldBufferOnlyWhenNoOneElseHoldsIt) {
+  constexpr std::uint32_t kKey = 0x55;
+  struct Case {
+    const char* what;
+    std::uint32_t newSize;
+    bool held;
+    bool reused;
+  };
+  const Case cases[] = {
+      {"unshared, the same size", 20000, false, true},
+      {"unshared, smaller but over half", 12000, false, true},
+      {"held by a user", 20000, true, false},
+      {"larger than the buffer", 30000, false, false},
+      {"under half the buffer", 9000, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    const P::Bytes first = Pattern(20000, 1);
+    for (const P::Bytes& packet : P::BinaryDataTransfer(kKey, 1, first)) f.Send(packet);
+    SwitchResource* old = f.container().Query(kKey);
+    ASSERT_NE(old, nullptr);
+    const std::uint8_t* oldData = old->GetData();
+    if (!c.held) old->Release();
+    const P::Bytes second = Pattern(c.newSize, 2);
+    for (const P::Bytes& packet : P::BinaryDataTransfer(kKey, 2, second)) f.Send(packet);
+    SwitchResource* now = f.container().Query(kKey);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetData() == oldData, c.reused);
+    EXPECT_EQ(std::vector<std::uint8_t>(now->GetData(), now->GetData() + now->GetTotalSize()), second);
+    now->Release();
+    if (c.held) {
+      EXPECT_EQ(std::memcmp(old->GetData(), first.data(), first.size()), 0) << "the user's bytes stay";
+      old->Release();
+    }
+  }
+}
+
+// Chunks received into their places by the transport against chunks copied
+// in: a place is reserved only while absent and full, a placed chunk counts
+// once when its packet comes, an earlier copy of it leaves it in place, and
+// a place given back takes a copy as usual.
+TEST(CutToolSwitchResource, PlacedChunksCountOnceAndEarlierCopiesLeaveThemInPlace) {
+  enum Step { kReserve, kWritePlace, kMark, kPutCopy, kTake, kGiveBack, kGiveBackPlaced };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::uint8_t expected;  // the byte chunk 1 ends with (0: not counted)
+    bool taken;             // whether TakePlaced counted it
+  };
+  constexpr std::uint8_t kPlacedByte = 0xA1;
+  constexpr std::uint8_t kCopyByte = 0xC2;
+  const Case cases[] = {
+      {"placed, then its packet", {kReserve, kWritePlace, kMark, kTake}, kPlacedByte, true},
+      {"an earlier copy while placed", {kReserve, kWritePlace, kMark, kPutCopy, kTake}, kPlacedByte, true},
+      {"a later copy after it counted", {kReserve, kWritePlace, kMark, kTake, kPutCopy}, kCopyByte, true},
+      {"given back before it was written", {kReserve, kGiveBack, kPutCopy, kTake}, kCopyByte, false},
+      {"written but given back", {kReserve, kWritePlace, kGiveBack, kPutCopy, kTake}, kCopyByte, false},
+      {"placed, its packet never came",
+       {kReserve, kWritePlace, kMark, kGiveBackPlaced, kPutCopy, kTake},
+       kCopyByte,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SwitchResource* r = SwitchResource::Create(3 * SwitchResource::kChunkSize, 1, 1, 3);
+    ASSERT_NE(r, nullptr);
+    const P::Bytes copy(SwitchResource::kChunkSize, kCopyByte);
+    bool taken = false;
+    for (const Step step : c.steps) {
+      switch (step) {
+        case kReserve:
+          ASSERT_EQ(r->Reserve(1, 1), 1u);
+          break;
+        case kWritePlace:
+          std::memset(r->PlaceOf(1), kPlacedByte, SwitchResource::kChunkSize);
+          break;
+        case kMark:
+          r->MarkPlaced(1);
+          break;
+        case kPutCopy:
+          EXPECT_TRUE(r->PutChunk(1, copy.data(), SwitchResource::kChunkSize));
+          break;
+        case kTake:
+          taken = r->TakePlaced(1, r->PlaceOf(1));
+          break;
+        case kGiveBack:
+          r->Unreserve(0, 3, false);
+          break;
+        case kGiveBackPlaced:
+          r->Unreserve(0, 3, true);
+          break;
+      }
+    }
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(r->GetChunksReceived(), 1u) << "counted once";
+    EXPECT_EQ(r->GetData()[SwitchResource::kChunkSize + 17], c.expected);
+    r->Release();
+  }
+
+  // Only absent, full chunks are reserved, one after another.
+  SwitchResource* r = SwitchResource::Create(20000, 1, 1, 3);
+  ASSERT_NE(r, nullptr);
+  const P::Bytes chunk(SwitchResource::kChunkSize, 1);
+  ASSERT_TRUE(r->PutChunk(0, chunk.data(), SwitchResource::kChunkSize));
+  EXPECT_EQ(r->Reserve(0, 3), 0u) << "chunk 0 has arrived";
+  EXPECT_EQ(r->Reserve(1, 3), 1u) << "chunk 2 is the short last one";
+  EXPECT_EQ(r->Reserve(1, 1), 0u) << "reserved already";
+  EXPECT_FALSE(r->TakePlaced(1, r->PlaceOf(1))) << "reserved, not placed";
+  r->MarkPlaced(1);
+  EXPECT_FALSE(r->TakePlaced(1, chunk.data())) << "not its place";
+  EXPECT_TRUE(r->TakePlaced(1, r->PlaceOf(1)));
+  EXPECT_EQ(r->PlaceOf(3), nullptr);
+  r->Release();
+}
+
+// A copy of a chunk whose place a read is filling waits for the read.
+TEST(CutToolSwitchResource, ACopyWaitsWhileAReadFillsItsPlace) {
+  SwitchResource* r = SwitchResource::Create(2 * SwitchResource::kChunkSize, 1, 1, 2);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->Reserve(0, 1), 1u);
+  std::thread reader([r] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::memset(r->PlaceOf(0), 0x5A, SwitchResource::kChunkSize);
+    r->MarkPlaced(0);
+  });
+  const P::Bytes earlier(SwitchResource::kChunkSize, 0x11);
+  EXPECT_TRUE(r->PutChunk(0, earlier.data(), SwitchResource::kChunkSize));
+  reader.join();
+  EXPECT_EQ(r->GetData()[100], 0x5A) << "the later, placed copy stays";
+  EXPECT_TRUE(r->TakePlaced(0, r->PlaceOf(0)));
+  EXPECT_EQ(r->GetChunksReceived(), 1u);
+  r->Release();
+}
+
+// A tool's end of the local socket: sends the first packet, waits until
+// the link has begun the transfer, then writes the rest as one stream in
+// pieces of uneven size.
+void SendThroughSocket(const std::string& path, const std::vector<P::Bytes>& packets,
+                       SwitchResourceContainer* container, std::uint32_t key) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return;
+  }
+  auto write = [fd](const P::Bytes& bytes, std::size_t piece) {
+    const std::size_t pieces[] = {piece, 7, 30001, 65536, 4095, 131072};
+    for (std::size_t at = 0, k = 0; at < bytes.size(); ++k) {
+      const std::size_t size = std::min(bytes.size() - at, pieces[k % 6]);
+      const ssize_t n = send(fd, bytes.data() + at, size, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      at += static_cast<std::size_t>(n);
+    }
+  };
+  write(P::TransportRecord(P::kMessageId, 0, packets[0]), 1u << 20);
+  for (int wait = 0; wait < 2000; ++wait) {
+    SwitchResource* begun = container->Find(key);
+    if (begun != nullptr) {
+      begun->Release();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  P::Bytes rest;
+  for (std::size_t i = 1; i < packets.size(); ++i) {
+    const P::Bytes record = P::TransportRecord(P::kMessageId, 0, packets[i]);
+    rest.insert(rest.end(), record.begin(), record.end());
+  }
+  write(rest, 1000);
+  close(fd);
+}
+
+// Large transfers through the real local socket, whose chunks the transport
+// receives straight into the resource, against the same packets handed to
+// the command one by one: the same bytes (the later of two copies of a
+// chunk wins), the same distinct chunks counted, in every order the tool
+// may send them.
+TEST(CutToolSwitchResource, ChunksReceivedInPlaceAssembleLikeChunksCopiedIn) {
+  constexpr std::uint32_t kKey = 0x77;
+  constexpr std::uint32_t kOtherKey = 0x78;
+  constexpr std::size_t kChunks = 256;  // 2 MiB
+  const P::Bytes data = Pattern(kChunks * SwitchResource::kChunkSize, 5);
+  const std::vector<P::Bytes> chunks = P::BinaryDataTransfer(kKey, 1, data);
+  const std::vector<P::Bytes> other = P::BinaryDataTransfer(kOtherKey, 1, Pattern(20000, 9));
+  // Chunk i with other bytes.
+  auto changed = [&](std::uint16_t index) {
+    return P::BinaryData({static_cast<std::uint32_t>(data.size()), kKey, 1,
+                          static_cast<std::uint16_t>(kChunks), index, 8192,
+                          P::Bytes(8192, static_cast<std::uint8_t>(index))});
+  };
+  auto range = [&](std::vector<P::Bytes>& out, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) out.push_back(chunks[i]);
+  };
+  struct Case {
+    const char* what;
+    std::vector<P::Bytes> packets;
+    bool placed;  // at least one run must have been offered
+  };
+  std::vector<Case> cases;
+  cases.push_back({"in order", {}, true});
+  range(cases.back().packets, 0, kChunks);
+  cases.push_back({"a chunk again after the end, other bytes", {}, true});
+  range(cases.back().packets, 0, kChunks);
+  cases.back().packets.push_back(changed(40));
+  cases.push_back({"a chunk again inside the run, other bytes", {}, true});
+  range(cases.back().packets, 0, 100);
+  cases.back().packets.push_back(changed(40));
+  range(cases.back().packets, 100, kChunks);
+  cases.push_back({"an early copy of a chunk the run brings later", {}, true});
+  range(cases.back().packets, 0, 10);
+  cases.back().packets.push_back(changed(200));
+  range(cases.back().packets, 10, kChunks);
+  cases.push_back({"another transfer between", {}, true});
+  range(cases.back().packets, 0, 128);
+  cases.back().packets.insert(cases.back().packets.end(), other.begin(), other.end());
+  range(cases.back().packets, 128, kChunks);
+  cases.push_back({"out of order", {}, true});
+  range(cases.back().packets, 0, 64);
+  range(cases.back().packets, 128, 192);
+  range(cases.back().packets, 64, 128);
+  range(cases.back().packets, 192, kChunks);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture general;
+    for (const P::Bytes& packet : c.packets) general.Send(packet);
+    const std::vector<std::uint8_t> expected = general.Query(kKey);
+    ASSERT_FALSE(expected.empty());
+
+    TestSupport::TempFolder folder{"corvane_cutplace_"};
+    LocalToolTransport transport;
+    ASSERT_TRUE(transport.Open((folder.Path() / "t.sock").string()));
+    Communicator link;
+    link.SetTransport(&transport);
+    ASSERT_TRUE(link.Initialize(nullptr, nullptr, nullptr));
+    SwitchResourceContainer* container = link.GetControl()->GetSwitchResourceContainer();
+    std::atomic<bool> sent{false};
+    std::thread tool([&] {
+      SendThroughSocket(transport.GetPath(), c.packets, container, kKey);
+      sent = true;
+    });
+    // Until the tool has gone and every record it sent has been handed on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      transport.Pump();
+      link.Update();
+      if (sent && !transport.IsConnected()) break;
+      transport.WaitForRecords(std::chrono::milliseconds(1));
+    }
+    tool.join();
+    transport.Pump();
+    link.Update();
+    SwitchResource* assembled = container->Query(kKey);
+    ASSERT_NE(assembled, nullptr);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(assembled->GetData(), assembled->GetData() + assembled->GetTotalSize()),
+        expected);
+    SwitchResource* reference = general.container().Find(kKey);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(assembled->GetChunksReceived(), reference->GetChunksReceived());
+    reference->Release();
+    assembled->Release();
+    if (c.placed) EXPECT_GT(link.GetReceiver()->GetPlacement()->GetRunsOffered(), 0u);
+    link.Finalize();
+  }
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::switch_resource_test

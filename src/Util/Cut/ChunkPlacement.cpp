@@ -1,0 +1,134 @@
+#include "src/Util/Cut/ChunkPlacement.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "src/Util/Cut/ReceivedBinaryData.h"
+#include "src/Util/Cut/SwitchResource.h"
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
+
+namespace {
+
+std::uint32_t Word(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+std::uint16_t Half(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// The command's name field as a packet carries it: its length byte (the
+// whole field, padded to four bytes), the text and zeros.
+constexpr std::uint8_t kNameField[12] = {12, 'B', 'i', 'n', 'a', 'r', 'y', 'D', 'a', 't', 'a', 0};
+constexpr std::size_t kNameAt = 4;
+static_assert(kNameAt + sizeof(kNameField) + 18 == ChunkPlacement::kHeadLength);
+
+// The chunks from `first` on of one resource; its places are reserved as
+// the reads reach them. The places it filled whose packets never ran (a
+// queue emptied at the end) are freed when the last holder lets go.
+class ChunkRun final : public ToolPlacementRun {
+ public:
+  ChunkRun(SwitchResource* resource, std::uint32_t first, std::uint32_t count)
+      : resource_(resource), first_(first), count_(count), placed_(count, false) {
+    resource_->AddReference();
+  }
+  ~ChunkRun() override {
+    for (std::uint32_t k = 0; k < count_; ++k)
+      if (placed_[k]) resource_->Unreserve(first_ + k, first_ + k + 1, true);
+    resource_->Release();
+  }
+  std::uint32_t Reserve(std::uint32_t k, std::uint32_t most) override {
+    if (k >= count_) return 0;
+    const std::uint32_t taken = resource_->Reserve(first_ + k, std::min(most, count_ - k));
+    if (taken != 0) reservedEnd_ = std::max(reservedEnd_, k + taken);
+    return taken;
+  }
+  void Placed(std::uint32_t k) override {
+    if (k >= count_) return;
+    placed_[k] = true;
+    resource_->MarkPlaced(first_ + k);
+  }
+  void Unreserve(std::uint32_t k) override {
+    if (k >= reservedEnd_) return;
+    resource_->Unreserve(first_ + k, first_ + reservedEnd_, false);
+    reservedEnd_ = k;
+  }
+
+ private:
+  SwitchResource* resource_;
+  std::uint32_t first_;
+  std::uint32_t count_;
+  std::uint32_t reservedEnd_ = 1;  // records below may be reserved (record 0 comes reserved)
+  std::vector<bool> placed_;       // on the reading thread while it runs, then by the last holder
+};
+
+}  // namespace
+
+ChunkPlacement::~ChunkPlacement() {
+  if (published_ != nullptr) published_->Release();
+}
+
+void ChunkPlacement::Publish(SwitchResource* resource) {
+  SwitchResource* previous = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (resource == published_) return;
+    if (resource != nullptr) resource->AddReference();
+    previous = published_;
+    published_ = resource;
+  }
+  if (previous != nullptr) previous->Release();
+}
+
+void ChunkPlacement::Withdraw(const SwitchResource* resource) {
+  SwitchResource* previous = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (resource == nullptr || resource != published_) return;
+    previous = published_;
+    published_ = nullptr;
+  }
+  previous->Release();
+}
+
+bool ChunkPlacement::Offer(void* context, const ToolPlacementQuery& query, ToolPlacementOffer& offer) {
+  auto* self = static_cast<ChunkPlacement*>(context);
+  if (self == nullptr || query.payload == nullptr || query.available < kHeadLength) return false;
+  const std::uint8_t* head = query.payload;
+  if (std::memcmp(head + kNameAt, kNameField, sizeof(kNameField)) != 0) return false;
+  const std::uint32_t totalSize = Word(head + 16);
+  const std::uint32_t key = Word(head + 20);
+  const std::uint16_t serial = Half(head + 24);
+  const std::uint16_t chunkCount = Half(head + 26);
+  const std::uint16_t index = Half(head + kIndexAt);
+  const std::uint16_t chunkLength = Half(head + 30);
+  const std::uint16_t arrayLength = Half(head + 32);
+  // A full chunk, its array exactly the chunk and nothing after it.
+  if (chunkLength != SwitchResource::kChunkSize || arrayLength != chunkLength + 2 ||
+      query.length != kHeadLength + chunkLength || (key & ReceivedBinaryData::kParameterBlockBit) != 0)
+    return false;
+  std::lock_guard<std::mutex> guard(self->lock_);
+  SwitchResource* resource = self->published_;
+  if (resource == nullptr || resource->GetKey() != key || resource->GetSerial() != serial ||
+      resource->GetTotalSize() != totalSize || resource->GetChunkCount() != chunkCount || index >= chunkCount)
+    return false;
+  if (resource->Reserve(index, 1) != 1) return false;
+  try {
+    offer.run = new ChunkRun(resource, index, chunkCount - index);
+  } catch (const std::bad_alloc&) {
+    resource->Unreserve(index, index + 1, false);
+    return false;
+  }
+  offer.headLength = kHeadLength;
+  offer.counterAt = kIndexAt;
+  offer.count = chunkCount - index;
+  offer.to = resource->PlaceOf(index);
+  offer.stride = SwitchResource::kChunkSize;
+  ++self->offered_;
+  return true;
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator
