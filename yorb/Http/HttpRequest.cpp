@@ -8,6 +8,7 @@
 #include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/TextConversion.h"
 #include "yorb/Http/HttpClient.h"
+#include "yorb/Http/HttpHeaderText.h"
 #include "yorb/Http/HttpUrl.h"
 
 namespace Yorb::Http {
@@ -83,6 +84,29 @@ void HttpRequest::DetachListeners() {
   onReceiveComplete_.Detach();
   onStatusChange_.Detach();
   onRequestError_.Detach();
+}
+
+void HttpRequest::Recycle() {
+  onReadyToReceive_.Reset();
+  onWriteBody_.Reset();
+  onReceiveHeader_.Reset();
+  onReceiveData_.Reset();
+  onReceiveComplete_.Reset();
+  onStatusChange_.Reset();
+  onRequestError_.Reset();
+  ReleaseHandles();
+  DropEvents();
+  ownerThread_.store(kNoOwner);
+  async_.store(false);
+  url_.clear();
+  method_.clear();
+  statusLine_ = HttpStatusLine();
+  header_.Clear();
+  totalReceived_ = 0;
+  totalLength_ = 0;
+  remaining_ = 0;
+  userValue_ = 0;
+  savedErrors_.clear();
 }
 
 bool HttpRequest::IsBusy() const {
@@ -467,7 +491,7 @@ bool HttpRequest::SendOrReceive() {
 }
 
 bool HttpRequest::ReceiveHeader(const ReceiveHeaderEvent& event) {
-  const std::string text = Platform::Utf16ToUtf8(std::u16string_view(event.text.get()));
+  const std::string text = HeaderTextToUtf8(event.text.get());
   if (text.empty()) {
     ErrorStack::Set(kErrorEmptyHeader);
     return false;

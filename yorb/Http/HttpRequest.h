@@ -106,6 +106,9 @@ class HttpRequest {
   void DropEvents();
   bool IsPumping() const { return pumping_; }
   void DetachListeners();
+  // Back to what a new request is, for the client to hand out again: only
+  // for a request that is Idle, not pumping and given up by its caller.
+  void Recycle();
 
   ReadyToReceiveListener onReadyToReceive_;
   WriteBodyListener onWriteBody_;
