@@ -415,6 +415,58 @@ TEST_F(RequestTest, ARequestReleasedIdleComesBackAsNew) {
   EXPECT_EQ(ended, 1);
 }
 
+// The transport keeps its handles' options for the next request of the same
+// kind and sets them afresh for any other: what goes on the wire for a run
+// of mixed requests on one client equals what a new client sends for each.
+TEST_F(RequestTest, MixedRequestsOnOneClientSendWhatANewClientSends) {
+  ScriptedServer server([](int fd, const std::string&) { return harness::SendAll(fd, Answer("ok")); });
+  struct Case {
+    const char* name;
+    const char* method;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"get", "GET", ""},
+      {"head", "HEAD", ""},
+      {"get after head", "GET", ""},
+      {"post", "POST", "abc"},
+      {"post again", "POST", "abc"},
+      {"get after post", "GET", ""},
+      {"put", "PUT", "12345"},
+      {"longer put", "PUT", "123456"},
+      {"delete", "DELETE", ""},
+      {"last get", "GET", ""},
+  };
+  const auto fetch = [&](HttpClient& on, const Case& c) {
+    Recorder recorder;
+    HttpRequest* request = on.CreateRequest();
+    harness::Released released(on, request);
+    recorder.Attach(*request);
+    const auto length = static_cast<std::uint32_t>(c.body.size());
+    EXPECT_TRUE(request->Open(server.Url("/mixed").c_str(), c.method)) << c.name;
+    EXPECT_TRUE(request->Send(nullptr, length != 0 ? c.body.data() : nullptr, length, length, true))
+        << c.name;
+    EXPECT_TRUE(Drive(on, request)) << c.name;
+    EXPECT_EQ(recorder.statusCode, 200) << c.name;
+  };
+  for (const Case& c : cases) fetch(client, c);
+  for (const Case& c : cases) {
+    HttpClient fresh;
+    HttpClient::Settings settings;
+    settings.receiveTimeoutMs = 700;
+    settings.connectTimeoutMs = 2000;
+    ASSERT_TRUE(fresh.Open(settings));
+    fetch(fresh, c);
+  }
+  const std::vector<std::string> sent = server.Requests();
+  const std::size_t count = std::size(cases);
+  ASSERT_EQ(sent.size(), 2 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(sent[i], sent[count + i]) << cases[i].name;
+    EXPECT_EQ(sent[i].rfind(cases[i].method, 0), 0u) << cases[i].name;
+  }
+}
+
 TEST_F(RequestTest, SynchronousSendPumpsOnTheCaller) {
   ScriptedServer server([](int fd, const std::string&) { return harness::SendAll(fd, Answer("sync")); });
   Recorder recorder;
