@@ -86,6 +86,11 @@ class HttpRequest {
  private:
   // How long a wait yields before it sleeps.
   static constexpr std::chrono::microseconds kYieldBeforeSleep{200};
+  // A yield that comes back this late found the processor shared with other
+  // work; the thread's next looks sleep at once, and only after this many
+  // of them does it try yielding again.
+  static constexpr std::chrono::microseconds kLateYield{500};
+  static constexpr std::int32_t kSleepsAfterLateYield = 64;
   bool YieldBriefly(HttpRequestStatus status, bool pumps);
   friend class HttpClient;
   explicit HttpRequest(HttpClient* client);
