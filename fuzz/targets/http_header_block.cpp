@@ -4,14 +4,19 @@
 // Checked: a parsed status line's length ends on its line end within the
 // text; a parsed block's length ends just after its first empty line; every
 // stored name is found again, whatever the case of its letters; a
-// known-name lookup agrees with the plain lookup of that name.
+// known-name lookup agrees with the plain lookup of that name; the header
+// text's conversion to UTF-8 equals the full conversion, for the bytes
+// widened as the transport hands them over and for the bytes taken as
+// UTF-16 units.
 
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "platform/Kernel/TextConversion.h"
 #include "yorb/Http/HttpHeader.h"
+#include "yorb/Http/HttpHeaderText.h"
 #include "yorb/Http/HttpStatusLine.h"
 
 namespace {
@@ -57,5 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(known == plain);
   }
   header.AddLine(c);
+
+  std::u16string widened(length, u'\0');
+  for (std::size_t i = 0; i < length; ++i) widened[i] = static_cast<unsigned char>(c[i]);
+  Check(HeaderTextToUtf8(widened.c_str()) == Platform::Utf16ToUtf8(widened));
+  std::u16string units(size / 2, u'\0');
+  if (!units.empty()) std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
+  const std::u16string_view untilZero(units.c_str());
+  Check(HeaderTextToUtf8(units.c_str()) == Platform::Utf16ToUtf8(untilZero));
   return 0;
 }

@@ -655,21 +655,18 @@ bool WinHttpQueryHeaders(HINTERNET request, std::uint32_t infoLevel, const char1
   auto transfer = LookupTransfer(request);
   if (transfer == nullptr) return false;
   if (bufferLength == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  std::string raw;
-  long statusCode = 0;
-  {
-    std::lock_guard<std::mutex> lock(transfer->mutex);
-    if (!transfer->headersFinal) return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
-    raw = transfer->finalHeaders;
-    statusCode = transfer->statusCode;
-  }
+  std::lock_guard<std::mutex> lock(transfer->mutex);
+  if (!transfer->headersFinal) return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+  // The block is read in place under the mutex (a size query, then the
+  // copy) rather than taken out as a string for each of the two calls.
+  const std::string& raw = transfer->finalHeaders;
   if (infoLevel == (WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER)) {
     if (raw.empty()) return Fail(ERROR_WINHTTP_HEADER_NOT_FOUND);
     if (buffer == nullptr || *bufferLength < sizeof(std::uint32_t)) {
       *bufferLength = sizeof(std::uint32_t);
       return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
-    const auto value = static_cast<std::uint32_t>(statusCode);
+    const auto value = static_cast<std::uint32_t>(transfer->statusCode);
     std::memcpy(buffer, &value, sizeof(value));
     *bufferLength = sizeof(value);
     return true;

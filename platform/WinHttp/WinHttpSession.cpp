@@ -372,20 +372,50 @@ int SessionCore::OnTimer(CURLM*, long timeoutMs, void* user) {
   return 0;
 }
 
-CURL* SessionCore::TakeEasy() {
-  if (spare_.empty()) return curl_easy_init();
-  CURL* easy = spare_.back();
-  spare_.pop_back();
-  curl_easy_reset(easy);
-  return easy;
+bool SessionCore::EasySetup::Matches(const Transfer& transfer) const {
+  return valid && secure == transfer.secure && totalLength == transfer.totalLength &&
+         method == transfer.method && settings == transfer.settings;
 }
 
-void SessionCore::GiveBackEasy(CURL* easy) {
-  if (spare_.size() < kSpareEasyHandles) {
-    spare_.push_back(easy);
-  } else {
-    curl_easy_cleanup(easy);
+void SessionCore::EasySetup::Assign(const Transfer& transfer) {
+  valid = true;
+  method = transfer.method;
+  secure = transfer.secure;
+  totalLength = transfer.totalLength;
+  settings = transfer.settings;
+}
+
+bool SessionCore::TakeEasy(const Transfer& transfer, CURL*& easy, EasySetup& setup) {
+  for (auto it = spare_.rbegin(); it != spare_.rend(); ++it) {
+    if (!it->setup.Matches(transfer)) continue;
+    easy = it->easy;
+    setup = std::move(it->setup);
+    spare_.erase(std::next(it).base());
+    return true;
   }
+  if (spare_.empty()) {
+    easy = curl_easy_init();
+  } else {
+    easy = spare_.back().easy;
+    setup = std::move(spare_.back().setup);
+    spare_.pop_back();
+    curl_easy_reset(easy);
+  }
+  setup.valid = false;
+  return false;
+}
+
+void SessionCore::GiveBackEasy(Active& active, bool ended) {
+  if (spare_.size() < kSpareEasyHandles) {
+    // A transfer removed on the way (cancelled, closed, late) or ended by an
+    // error may leave the handle paused or half through an exchange: it is
+    // reset before its next use.
+    if (!ended) active.setup.valid = false;
+    spare_.push_back(Spare{active.easy, std::move(active.setup)});
+  } else {
+    curl_easy_cleanup(active.easy);
+  }
+  active.easy = nullptr;
 }
 
 SessionCore::Active* SessionCore::Find(const Transfer* transfer) {
@@ -485,7 +515,7 @@ void SessionCore::Run() {
     ended_ = true;
     // Whatever still runs ends cancelled.
     while (!active_.empty()) Remove(active_.back().transfer.get(), true, ERROR_WINHTTP_OPERATION_CANCELLED);
-    for (CURL* easy : spare_) curl_easy_cleanup(easy);
+    for (const Spare& spare : spare_) curl_easy_cleanup(spare.easy);
     spare_.clear();
     due = TakeToDrive();
   }
@@ -497,7 +527,10 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     if (transfer->closed) return;
   }
-  CURL* easy = TakeEasy();
+  Transfer& t = *transfer;
+  CURL* easy = nullptr;
+  EasySetup setup;
+  const bool setUp = TakeEasy(t, easy, setup);
   if (easy == nullptr) {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     transfer->bodyOnly.store(false);
@@ -506,8 +539,35 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
     toDrive_.push_back(transfer);
     return;
   }
-  Transfer& t = *transfer;
+  if (!setUp) {
+    Configure(easy, t);
+    setup.Assign(t);
+  }
+  // The transfer's own: set on every use, also of a handle set up already.
   curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &t);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
+  if (t.totalLength > 0) curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+  curl_slist* headers = nullptr;
+  for (const auto& line : t.headerLines) headers = curl_slist_append(headers, line.c_str());
+  // No waiting for an interim 100 before the body.
+  headers = curl_slist_append(headers, "Expect:");
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    Touch(t, t.settings.timeouts.resolveMs + t.settings.timeouts.connectMs + t.settings.timeouts.receiveMs);
+  }
+  active_.push_back(Active{transfer, easy, headers, std::move(setup)});
+  curl_multi_add_handle(multi_, easy);
+  toDrive_.push_back(transfer);  // a send without body data completes at once
+}
+
+// The options that follow from the transfer's setup (EasySetup), on a
+// handle fresh or reset.
+void SessionCore::Configure(CURL* easy, const Transfer& t) {
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, t.secure ? "https" : "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.settings.followRedirects ? 1L : 0L);
@@ -521,7 +581,6 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
-  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &t);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, t.settings.userAgent.c_str());
   curl_easy_setopt(easy, CURLOPT_PROXY, t.settings.proxy.c_str());  // "" also ignores the environment
   if (!t.settings.proxy.empty()) {
@@ -531,14 +590,10 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(t.settings.timeouts.resolveMs) + t.settings.timeouts.connectMs);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
   // Fewer, larger receives: the session thread wakes less often per body.
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveChunk);
   curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected);
-  curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
 
   const bool hasBody = t.totalLength > 0;
   if (t.method == "HEAD") {
@@ -553,22 +608,7 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   } else if (t.method != "GET") {
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.c_str());
   }
-  if (hasBody) {
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &OnUpload);
-    curl_easy_setopt(easy, CURLOPT_READDATA, &t);
-  }
-  curl_slist* headers = nullptr;
-  for (const auto& line : t.headerLines) headers = curl_slist_append(headers, line.c_str());
-  // No waiting for an interim 100 before the body.
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  {
-    std::lock_guard<std::mutex> lock(t.mutex);
-    Touch(t, t.settings.timeouts.resolveMs + t.settings.timeouts.connectMs + t.settings.timeouts.receiveMs);
-  }
-  active_.push_back(Active{transfer, easy, headers});
-  curl_multi_add_handle(multi_, easy);
-  toDrive_.push_back(transfer);  // a send without body data completes at once
+  if (hasBody) curl_easy_setopt(easy, CURLOPT_READFUNCTION, &OnUpload);
 }
 
 void SessionCore::Resume(const std::shared_ptr<Transfer>& transfer) {
@@ -588,7 +628,7 @@ void SessionCore::Remove(const Transfer* transfer, bool cancelled, std::uint32_t
   for (auto it = active_.begin(); it != active_.end(); ++it) {
     if (it->transfer.get() != transfer) continue;
     curl_multi_remove_handle(multi_, it->easy);
-    GiveBackEasy(it->easy);
+    GiveBackEasy(*it, false);
     curl_slist_free_all(it->headers);
     std::shared_ptr<Transfer> kept = it->transfer;
     active_.erase(it);
@@ -629,7 +669,7 @@ void SessionCore::Finish(CURL* easy, CURLcode result) {
     }
   }
   curl_multi_remove_handle(multi_, active->easy);
-  GiveBackEasy(active->easy);
+  GiveBackEasy(*active, result == CURLE_OK);
   curl_slist_free_all(active->headers);
   active_.erase(active_.begin() + (active - active_.data()));
   toDrive_.push_back(std::move(transfer));

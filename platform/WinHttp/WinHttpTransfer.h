@@ -29,6 +29,7 @@ struct Timeouts {
   int connectMs = kWinHttpDefaultConnectTimeoutMs;
   int sendMs = kWinHttpDefaultSendTimeoutMs;
   int receiveMs = kWinHttpDefaultReceiveTimeoutMs;
+  bool operator==(const Timeouts&) const = default;
 };
 
 // What a session hands down to its connections and requests.
@@ -39,6 +40,7 @@ struct SessionSettings {
   std::string extraCaFile;  // empty: the system's authorities only
   bool followRedirects = true;
   Timeouts timeouts;
+  bool operator==(const SessionSettings&) const = default;
 };
 
 // Body bytes held for a caller that has not read them yet: libcurl is paused
@@ -208,10 +210,28 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     CommandKind kind;
     std::shared_ptr<Transfer> transfer;
   };
+  // What an easy handle's options were set from, beside the transfer's own
+  // pointers, URL and header lines: a handle given back after a transfer
+  // that ended normally keeps its options, and one taken for a transfer with
+  // the same setup is used as it is, without a reset and the options again.
+  struct EasySetup {
+    bool valid = false;  // false: reset before use
+    std::string method;
+    bool secure = false;
+    std::uint64_t totalLength = 0;
+    SessionSettings settings;
+    bool Matches(const Transfer& transfer) const;
+    void Assign(const Transfer& transfer);
+  };
   struct Active {
     std::shared_ptr<Transfer> transfer;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    EasySetup setup;
+  };
+  struct Spare {
+    CURL* easy = nullptr;
+    EasySetup setup;
   };
   struct Watched {
     curl_socket_t socket;
@@ -228,14 +248,18 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   bool TimerDue() const;
   void CollectDone();
   void Add(const std::shared_ptr<Transfer>& transfer);
+  static void Configure(CURL* easy, const Transfer& transfer);
   void Resume(const std::shared_ptr<Transfer>& transfer);
   void Remove(const Transfer* transfer, bool cancelled, std::uint32_t error);
   void Finish(CURL* easy, CURLcode result);
   void CheckDeadlines();
   Active* Find(const Transfer* transfer);
-  // Easy handles are kept for the next transfers (reset, not rebuilt).
-  CURL* TakeEasy();
-  void GiveBackEasy(CURL* easy);
+  // Easy handles are kept for the next transfers (reset, not rebuilt). True
+  // when the handle taken is set up for the transfer already; null `easy`
+  // when none could be made.
+  bool TakeEasy(const Transfer& transfer, CURL*& easy, EasySetup& setup);
+  // ended: the transfer ran to its end in libcurl (its options may stay).
+  void GiveBackEasy(Active& active, bool ended);
   // Takes the transfers found due, to be driven once the lock is let go.
   std::vector<std::shared_ptr<Transfer>> TakeToDrive();
   void Wake();
@@ -253,7 +277,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   CURLM* multi_ = nullptr;
   bool ended_ = false;  // the thread has cancelled what ran: no more transfers
   std::vector<Active> active_;
-  std::vector<CURL*> spare_;
+  std::vector<Spare> spare_;
   std::vector<Watched> watched_;    // the sockets libcurl waits on (in the epoll set)
   std::int64_t timerDueMs_ = -1;    // libcurl's next time-out, -1: none
   std::int64_t plannedWakeMs_ = 0;  // when the waiting thread looks again at the latest

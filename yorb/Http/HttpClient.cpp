@@ -22,6 +22,7 @@ HttpClient::~HttpClient() {
   Close();
   for (HttpRequest* request : active_) delete request;
   for (HttpRequest* request : finishing_) delete request;
+  for (HttpRequest* request : spare_) delete request;
 }
 
 bool HttpClient::Open(const Settings& settings) {
@@ -74,7 +75,13 @@ HttpRequest* HttpClient::CreateRequest() {
     Misc::ErrorStack::Set(kErrorNoSession);
     return nullptr;
   }
-  auto* request = new HttpRequest(this);
+  HttpRequest* request = nullptr;
+  if (!spare_.empty()) {
+    request = spare_.back();
+    spare_.pop_back();
+  } else {
+    request = new HttpRequest(this);
+  }
   active_.push_back(request);
   return request;
 }
@@ -92,7 +99,12 @@ void HttpClient::ReleaseLocked(HttpRequest*& request) {
   // A request whose own listener releases it is still in its pump: it is
   // freed by the next Update, like a busy one.
   if (request->IsIdle() && !request->IsPumping()) {
-    delete request;
+    if (spare_.size() < kSpareRequests) {
+      request->Recycle();
+      spare_.push_back(request);
+    } else {
+      delete request;
+    }
   } else {
     // Its caller may be gone before the cancel is pumped: the last events
     // of a released request reach no listener.
@@ -136,6 +148,8 @@ void HttpClient::Close() {
     Update();
     if (!finishing_.empty()) Platform::SwitchToThread();
   }
+  for (HttpRequest* request : spare_) delete request;
+  spare_.clear();
   Platform::WinHttpCloseHandle(session_);
   session_ = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "platform/WinHttp/WinHttp.h"
 #include "yorb/Http/HttpRequest.h"
@@ -64,6 +65,11 @@ class HttpClient {
   std::string proxy_;
   std::list<HttpRequest*> active_;
   std::list<HttpRequest*> finishing_;
+  // Requests released idle, made new again for the next CreateRequest: a
+  // request's records, listener defaults and buffers cost more to build and
+  // free than its whole exchange takes on a kept-alive connection.
+  static constexpr std::size_t kSpareRequests = 4;
+  std::vector<HttpRequest*> spare_;
 };
 
 }  // namespace Yorb::Http

@@ -42,6 +42,14 @@ class HttpListener {
     current_ = default_;
   }
 
+  // Back to the default, freeing the bound functor and a detached one: for
+  // a request given up and no longer running any listener.
+  void Reset() {
+    Release();
+    delete retired_;
+    retired_ = nullptr;
+  }
+
   R operator()(Args... args) const { return current_->Invoke(args...); }
   bool IsBound() const { return current_ != default_; }
 

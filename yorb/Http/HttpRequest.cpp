@@ -8,6 +8,7 @@
 #include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/TextConversion.h"
 #include "yorb/Http/HttpClient.h"
+#include "yorb/Http/HttpHeaderText.h"
 #include "yorb/Http/HttpUrl.h"
 
 namespace Yorb::Http {
@@ -50,6 +51,9 @@ bool RequestFailSystem() {
 // The request this thread is pumping (its events' listeners run now).
 thread_local const HttpRequest* t_pumping = nullptr;
 
+// Waits of this thread left to sleep at once, after a yield came back late.
+thread_local std::int32_t t_sleepsLeft = 0;
+
 bool IsBusyStatus(HttpRequestStatus status) {
   return status == HttpRequestStatus::Sending || status == HttpRequestStatus::AwaitingResponse ||
          status == HttpRequestStatus::ReceivingBody;
@@ -83,6 +87,29 @@ void HttpRequest::DetachListeners() {
   onReceiveComplete_.Detach();
   onStatusChange_.Detach();
   onRequestError_.Detach();
+}
+
+void HttpRequest::Recycle() {
+  onReadyToReceive_.Reset();
+  onWriteBody_.Reset();
+  onReceiveHeader_.Reset();
+  onReceiveData_.Reset();
+  onReceiveComplete_.Reset();
+  onStatusChange_.Reset();
+  onRequestError_.Reset();
+  ReleaseHandles();
+  DropEvents();
+  ownerThread_.store(kNoOwner);
+  async_.store(false);
+  url_.clear();
+  method_.clear();
+  statusLine_ = HttpStatusLine();
+  header_.Clear();
+  totalReceived_ = 0;
+  totalLength_ = 0;
+  remaining_ = 0;
+  userValue_ = 0;
+  savedErrors_.clear();
 }
 
 bool HttpRequest::IsBusy() const {
@@ -215,14 +242,29 @@ void HttpRequest::Wait(HttpRequestStatus status) {
 // longer when the other thread runs on another core. So a wait first yields
 // for a short while and sleeps only when nothing came in that time: a long
 // wait still costs no processor time, a quick answer is taken at once.
+// On a processor shared with other busy work a yield hands that work its
+// whole turn (milliseconds) before the thread looks again, while a thread
+// woken from sleep is let run at once: a yield that comes back late makes
+// this thread's next waits sleep at once for a while.
 // Events count only for a thread that can pump them now (not from inside a
 // listener the pump called); another one waits for the status alone.
 bool HttpRequest::YieldBriefly(HttpRequestStatus status, bool pumps) {
-  const auto end = std::chrono::steady_clock::now() + kYieldBeforeSleep;
+  if (t_sleepsLeft > 0) {
+    --t_sleepsLeft;
+    return false;
+  }
+  auto last = std::chrono::steady_clock::now();
+  const auto end = last + kYieldBeforeSleep;
   do {
     std::this_thread::yield();
     if (GetStatus() == status || (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0)) return true;
-  } while (std::chrono::steady_clock::now() < end);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last >= kLateYield) {
+      t_sleepsLeft = kSleepsAfterLateYield;
+      return false;
+    }
+    last = now;
+  } while (last < end);
   return false;
 }
 
@@ -467,7 +509,7 @@ bool HttpRequest::SendOrReceive() {
 }
 
 bool HttpRequest::ReceiveHeader(const ReceiveHeaderEvent& event) {
-  const std::string text = Platform::Utf16ToUtf8(std::u16string_view(event.text.get()));
+  const std::string text = HeaderTextToUtf8(event.text.get());
   if (text.empty()) {
     ErrorStack::Set(kErrorEmptyHeader);
     return false;

@@ -86,6 +86,11 @@ class HttpRequest {
  private:
   // How long a wait yields before it sleeps.
   static constexpr std::chrono::microseconds kYieldBeforeSleep{200};
+  // A yield that comes back this late found the processor shared with other
+  // work; the thread's next looks sleep at once, and only after this many
+  // of them does it try yielding again.
+  static constexpr std::chrono::microseconds kLateYield{500};
+  static constexpr std::int32_t kSleepsAfterLateYield = 64;
   bool YieldBriefly(HttpRequestStatus status, bool pumps);
   friend class HttpClient;
   explicit HttpRequest(HttpClient* client);
@@ -106,6 +111,9 @@ class HttpRequest {
   void DropEvents();
   bool IsPumping() const { return pumping_; }
   void DetachListeners();
+  // Back to what a new request is, for the client to hand out again: only
+  // for a request that is Idle, not pumping and given up by its caller.
+  void Recycle();
 
   ReadyToReceiveListener onReadyToReceive_;
   WriteBodyListener onWriteBody_;

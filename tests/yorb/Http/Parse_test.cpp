@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/Kernel/TextConversion.h"
 #include "yorb/Http/HttpHeader.h"
+#include "yorb/Http/HttpHeaderText.h"
 #include "yorb/Http/HttpStatusLine.h"
 #include "yorb/Http/HttpUrl.h"
 
@@ -146,6 +148,36 @@ TEST(HttpHeaderTest, KnownNamesAndLines) {
   header.Clear();
   EXPECT_EQ(header.GetCount(), 0u);
   EXPECT_EQ(header.GetLength(), 0);
+}
+
+// The header block's narrowing of ASCII text against the full conversion it
+// stands in for, over blocks with and without other units.
+TEST(HttpHeaderTextTest, MatchesTheFullConversion) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"empty", u""},
+      {"status line and fields", u"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-A: b\r\n\r\n"},
+      {"every ASCII unit",
+       [] {
+         std::u16string all;
+         for (char16_t c = 1; c < 0x80; ++c) all.push_back(c);
+         return all;
+       }()},
+      {"a widened Latin-1 byte", u"HTTP/1.1 200 OK\r\nX-Name: caf\u00e9\r\n\r\n"},
+      {"the highest widened byte last", u"HTTP/1.1 200 OK\r\nX: \u00ff"},
+      {"the first unit past ASCII first", u"\u0080HTTP/1.1 200 OK\r\n\r\n"},
+      {"a unit beyond Latin-1", u"X: \u20ac\r\n\r\n"},
+      {"a lone surrogate", u"X: \xd800\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HeaderTextToUtf8(c.text.c_str()), Platform::Utf16ToUtf8(c.text)) << c.name;
+  }
+  const char16_t stopsAtZero[] = u"HTTP/1.1 200 OK\0X: y";
+  EXPECT_EQ(HeaderTextToUtf8(stopsAtZero), "HTTP/1.1 200 OK");
+  EXPECT_EQ(HeaderTextToUtf8(nullptr), "");
 }
 
 }  // namespace Yorb::Http::parse_test

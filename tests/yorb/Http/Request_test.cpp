@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -345,6 +346,125 @@ TEST_F(RequestTest, ReleasedWhileBusyGoesToTheFinishingList) {
   // listeners.
   EXPECT_TRUE(recorder.errors.empty());
   EXPECT_EQ(recorder.statuses.size(), statusesAtRelease);
+}
+
+// Counts its own end, so a test sees that a released request's listener is freed.
+class CountedReady final : public Misc::IFunction<bool, HttpRequest*> {
+ public:
+  explicit CountedReady(int& ended) : ended_(ended) {}
+  ~CountedReady() override { ++ended_; }
+  bool Invoke(HttpRequest*) override { return true; }
+
+ private:
+  int& ended_;
+};
+
+// The client hands a request released idle out again: it must be what a new
+// one is (listeners, owner, user value, response, result), or a caller would
+// see the last caller's state, listeners or thread.
+TEST_F(RequestTest, ARequestReleasedIdleComesBackAsNew) {
+  const std::string body(3000, 'r');
+  ScriptedServer server(
+      [&](int fd, const std::string&) { return harness::SendAll(fd, Answer(body, "X-First: yes\r\n")); });
+  Recorder first;
+  int ended = 0;
+  HttpRequest* request = Start(server.Url("/a"), first);
+  request->OnReadyToReceive().Bind(new CountedReady(ended));
+  request->SetUserValue(42);
+  ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
+  ASSERT_TRUE(Drive(client, request));
+  HttpRequest* const used = request;
+  const auto firstStatuses = first.statuses;
+  client.ReleaseRequest(request);
+  EXPECT_EQ(ended, 1);  // the bound listener went with the release
+
+  // Fetched again from another thread: that thread becomes the owner.
+  Recorder second;
+  std::uint32_t secondThread = 0;
+  HttpRequest* again = nullptr;
+  bool fresh = false;
+  bool finished = false;
+  std::thread other([&] {
+    secondThread = Platform::GetCurrentThreadId();
+    again = client.CreateRequest();
+    if (again == nullptr) return;
+    fresh = again->IsIdle() && again->GetUserValue() == 0 && again->GetUrl().empty() &&
+            again->GetMethod().empty() && again->GetTotalReceived() == 0 &&
+            again->GetStatusLine().GetStatusCode() == -1 && again->GetHeader().GetCount() == 0 &&
+            !again->OnReadyToReceive().IsBound() && !again->OnReceiveData().IsBound() &&
+            !again->OnStatusChange().IsBound();
+    bool succeeded = true;
+    fresh = fresh && !again->GetResult(succeeded) && ErrorStack::GetLast() == kErrorNotOpened;
+    second.Attach(*again);
+    if (!again->Open(server.Url("/b").c_str(), "GET") || !again->Send(nullptr, nullptr, 0, 0, true)) return;
+    finished = Drive(client, again);
+    harness::Recorder::Detach(*again);
+  });
+  other.join();
+  ASSERT_NE(again, nullptr);
+  harness::Released released(client, again);
+  EXPECT_EQ(again, used);
+  EXPECT_TRUE(fresh);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(second.body, body);
+  EXPECT_EQ(second.statuses, firstStatuses);
+  EXPECT_EQ(second.threads, std::set<std::uint32_t>{secondThread});
+  EXPECT_TRUE(first.threads.count(secondThread) == 0);
+  std::string value;
+  EXPECT_TRUE(again->GetHeader().Find("x-first", value));
+  EXPECT_EQ(ended, 1);
+}
+
+// The transport keeps its handles' options for the next request of the same
+// kind and sets them afresh for any other: what goes on the wire for a run
+// of mixed requests on one client equals what a new client sends for each.
+TEST_F(RequestTest, MixedRequestsOnOneClientSendWhatANewClientSends) {
+  ScriptedServer server([](int fd, const std::string&) { return harness::SendAll(fd, Answer("ok")); });
+  struct Case {
+    const char* name;
+    const char* method;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"get", "GET", ""},
+      {"head", "HEAD", ""},
+      {"get after head", "GET", ""},
+      {"post", "POST", "abc"},
+      {"post again", "POST", "abc"},
+      {"get after post", "GET", ""},
+      {"put", "PUT", "12345"},
+      {"longer put", "PUT", "123456"},
+      {"delete", "DELETE", ""},
+      {"last get", "GET", ""},
+  };
+  const auto fetch = [&](HttpClient& on, const Case& c) {
+    Recorder recorder;
+    HttpRequest* request = on.CreateRequest();
+    harness::Released released(on, request);
+    recorder.Attach(*request);
+    const auto length = static_cast<std::uint32_t>(c.body.size());
+    EXPECT_TRUE(request->Open(server.Url("/mixed").c_str(), c.method)) << c.name;
+    EXPECT_TRUE(request->Send(nullptr, length != 0 ? c.body.data() : nullptr, length, length, true))
+        << c.name;
+    EXPECT_TRUE(Drive(on, request)) << c.name;
+    EXPECT_EQ(recorder.statusCode, 200) << c.name;
+  };
+  for (const Case& c : cases) fetch(client, c);
+  for (const Case& c : cases) {
+    HttpClient fresh;
+    HttpClient::Settings settings;
+    settings.receiveTimeoutMs = 700;
+    settings.connectTimeoutMs = 2000;
+    ASSERT_TRUE(fresh.Open(settings));
+    fetch(fresh, c);
+  }
+  const std::vector<std::string> sent = server.Requests();
+  const std::size_t count = std::size(cases);
+  ASSERT_EQ(sent.size(), 2 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(sent[i], sent[count + i]) << cases[i].name;
+    EXPECT_EQ(sent[i].rfind(cases[i].method, 0), 0u) << cases[i].name;
+  }
 }
 
 TEST_F(RequestTest, SynchronousSendPumpsOnTheCaller) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <time.h>
 
 #include <atomic>
@@ -257,6 +258,45 @@ TEST_F(WaitTest, AnotherThreadSleepsUntilTheOwnersPumpEndsTheRequest) {
   EXPECT_EQ(seen.load(), static_cast<std::int32_t>(S::Finished));
   EXPECT_EQ(recorder.body, body);
   EXPECT_EQ(recorder.threads, std::set<std::uint32_t>{Platform::GetCurrentThreadId()});
+}
+
+// The owner shares its processor with a thread that never sleeps, so its
+// yields come back late and its waits go to sleep at once: every fetch must
+// still end by the completion's wake, with its whole body.
+TEST_F(WaitTest, WaitsOnAProcessorSharedWithBusyWorkEndEveryFetch) {
+  constexpr int kFetches = 40;
+  constexpr auto kMostSpin = std::chrono::seconds(60);
+  const std::string body(2000, 's');
+  ScriptedServer server([&](int fd, const std::string&) { return harness::SendAll(fd, Answer(body)); });
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+  const int processor = sched_getcpu();
+  ASSERT_GE(processor, 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(processor, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+  std::atomic<bool> stop{false};
+  std::thread busy([&] {
+    sched_setaffinity(0, sizeof(one), &one);
+    const auto end = harness::Clock::now() + kMostSpin;
+    while (!stop.load(std::memory_order_relaxed) && harness::Clock::now() < end) {
+    }
+  });
+  int finished = 0;
+  for (int i = 0; i < kFetches; ++i) {
+    Recorder recorder;
+    HttpRequest* request = Start(server.Url(), recorder);
+    harness::Released released(client, request);
+    Watchdog watchdog(request, kLongSleep);
+    request->Wait(S::Finished);
+    if (watchdog.Fired() || !ResultCodes(request).empty() || recorder.body != body) break;
+    ++finished;
+  }
+  stop.store(true);
+  busy.join();
+  sched_setaffinity(0, sizeof(before), &before);
+  EXPECT_EQ(finished, kFetches);
 }
 
 }  // namespace Yorb::Http::wait_test
