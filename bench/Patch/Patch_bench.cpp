@@ -8,7 +8,8 @@
 //     against zlib's crc32 over the file's bytes read with read();
 //   - beside them, the checks the format asks of every new byte alone: the
 //     new files read with read(), CRC-32 and SHA-1 of each (the applier's own
-//     Crc32 and Sha1), which `cp -r` does not do.
+//     Crc32 and Sha1), which `cp -r` does not do; and the same with the files
+//     written with write() (the bound those checks set on a copy).
 // CORVANE_PATCH_BENCH_MIB sets the zlib patch's size (default 200);
 // CORVANE_PATCH_BENCH_DIR names a folder that keeps the trees and patches
 // between runs (made on the first run, reused after; the caller removes it).
@@ -361,6 +362,41 @@ void Peer_ReadCrcSha1(benchmark::State& state) {
   });
 }
 
+// The same checks with the writes: each new file read with read(), its
+// CRC-32 and SHA-1 taken, and written to the destination with write(), one
+// thread, 64 KiB at a time. What the stored patch's prescribed checks leave
+// of `cp -r`.
+void Peer_ReadCrcSha1Write(benchmark::State& state) {
+  std::vector<std::uint8_t> buffer(kIoSize);
+  const std::size_t treePrefix = Data().tree.string().size() + 1;
+  RunTimed(state, Data().treeBytes, true, [&] {
+    std::uint32_t crcs = 0;
+    for (const fs::path& path : Data().files) {
+      const fs::path target = Destination() / path.string().substr(treePrefix);
+      ::mkdir(target.parent_path().c_str(), 0777);
+      const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      std::uint32_t crc = 0;
+      Yorb::Crypt::Sha1Context context;
+      Yorb::Crypt::Sha1::Reset(&context);
+      for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        crc = Yorb::Crypt::Crc32::Compute(crc, buffer.data(), static_cast<std::uint32_t>(got));
+        Yorb::Crypt::Sha1::Input(&context, buffer.data(), static_cast<std::uint32_t>(got));
+        if (!WriteAllBytes(out, buffer.data(), static_cast<std::size_t>(got)))
+          state.SkipWithError("write failed");
+      }
+      ::close(in);
+      ::close(out);
+      std::uint8_t digest[20];
+      Yorb::Crypt::Sha1::Result(&context, digest);
+      crcs ^= crc ^ digest[0];
+    }
+    benchmark::DoNotOptimize(crcs);
+  });
+}
+
 void Patch_ReadAndCheck(benchmark::State& state) {
   RunTimed(state, Data().zlibBytes, false, [&] {
     ZuDudezReader reader;
@@ -391,6 +427,7 @@ BENCHMARK(Patch_ApplyStored)->Unit(benchmark::kMillisecond)->Iterations(2)->UseR
 BENCHMARK(Patch_ApplyStoredNoCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Peer_CopyTree)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Peer_ReadCrcSha1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Peer_ReadCrcSha1Write)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ReadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Peer_ReadCrc32)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -408,6 +445,10 @@ int main(int argc, char** argv) {
   summary.PrintRatio("apply stored patch (check + apply) / cp -r (goal 1.2)", "Patch_ApplyStored",
                      "Peer_CopyTree");
   summary.PrintRatio("apply stored patch (apply only) / cp -r", "Patch_ApplyStoredNoCheck", "Peer_CopyTree");
+  summary.PrintRatio("apply stored patch (check + apply) / read + CRC + SHA-1 + write", "Patch_ApplyStored",
+                     "Peer_ReadCrcSha1Write");
+  summary.PrintRatio("read + CRC + SHA-1 + write of the new files / cp -r", "Peer_ReadCrcSha1Write",
+                     "Peer_CopyTree");
   summary.PrintRatio("read and check the patch / read + crc32 (goal 1.2)", "Patch_ReadAndCheck",
                      "Peer_ReadCrc32");
   summary.PrintRatio("read + CRC + SHA-1 of the new files / cp -r", "Peer_ReadCrcSha1", "Peer_CopyTree");
