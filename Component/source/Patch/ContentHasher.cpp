@@ -168,20 +168,17 @@ bool ContentHasher::Finish(std::uint8_t (&digest)[kDigestSize]) {
 }
 
 void ContentHasher::Run() {
-  int spins = 0;
   for (;;) {
     bool busy = false;
     if (TryTakePiece(busy)) continue;
-    if (busy) {
-      // The caller is taking a piece itself; the next may be left.
-      Pause(spins);
-      continue;
-    }
     std::unique_lock<std::mutex> lock(mutex_);
     if (stop_) return;
     asleep_ = true;
-    // A piece that came meanwhile keeps it running.
-    if (handed_ != hashed_) {
+    // A piece that came meanwhile keeps it running, unless the caller holds
+    // the token: it takes pieces itself then (at a file's end, or with every
+    // piece in flight) and wakes the thread with the next ones; spinning
+    // beside it would only burn the processor.
+    if (!busy && handed_ != hashed_) {
       asleep_ = false;
       continue;
     }
