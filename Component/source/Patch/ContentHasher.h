@@ -26,9 +26,8 @@ namespace Component::Patch {
 // never sleeps on the thread: it takes what the thread has not begun and
 // waits only for the piece the thread is busy with. So a thread that is slow
 // to wake costs nothing but parallel work, and the two share the pieces of a
-// file by themselves. The sleeping thread is woken as soon as a piece waits:
-// the wake costs the caller a system call, less than hashing and writing the
-// piece it then need not take itself.
+// file by themselves. Waking a sleeping thread costs the caller a system
+// call, so it is woken once kWakeAt pieces wait.
 //
 // One producer (the applier's thread). Begin may follow a failed file at any
 // point: it drops the pieces not yet taken, then starts afresh. The file must
@@ -38,7 +37,7 @@ class ContentHasher {
  public:
   static constexpr std::size_t kPieceSize = 64 * 1024;
   static constexpr std::size_t kPieces = 8;
-  static constexpr std::size_t kWakeAt = 1;
+  static constexpr std::size_t kWakeAt = 2;
   static constexpr std::size_t kDigestSize = 20;
 
   ContentHasher();

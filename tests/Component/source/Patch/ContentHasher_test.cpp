@@ -94,9 +94,9 @@ class MemoryFile {
   int fd_;
 };
 
-// Lengths around the piece size, around the hand-over after the one that
-// wakes the thread and past the number of pieces in flight (the caller
-// waits for the thread or takes pieces itself), added in the reader's steps, in
+// Lengths around the piece size, around the count that wakes the thread
+// (below it the caller hashes everything) and past the number of pieces in
+// flight (the caller waits for the thread), added in the reader's steps, in
 // whole pieces and in steps spanning pieces, copied and in place, and with
 // the content written to a file (in whichever thread takes a piece, in
 // order); one hasher serves every file in turn, as the applier's does.
@@ -107,9 +107,9 @@ TEST(ContentHasher, DigestsMatchOpenSslForEveryLengthAndStep) {
                                  kPiece - 1,
                                  kPiece,
                                  kPiece + 1,
-                                 (ContentHasher::kWakeAt + 1) * kPiece - 1,
-                                 (ContentHasher::kWakeAt + 1) * kPiece,
-                                 (ContentHasher::kWakeAt + 1) * kPiece + 1,
+                                 ContentHasher::kWakeAt * kPiece - 1,
+                                 ContentHasher::kWakeAt * kPiece,
+                                 ContentHasher::kWakeAt * kPiece + 1,
                                  ContentHasher::kPieces * kPiece,
                                  9 * kPiece + 17,
                                  3 * 1024 * 1024 + 5};
