@@ -8,7 +8,8 @@
 //     against zlib's crc32 over the file's bytes read with read();
 //   - beside them, the checks the format asks of every new byte alone: the
 //     new files read with read(), CRC-32 and SHA-1 of each (the applier's own
-//     Crc32 and Sha1), which `cp -r` does not do.
+//     Crc32 and Sha1), which `cp -r` does not do; and the same with the files
+//     written with write() (the bound those checks set on a copy).
 // CORVANE_PATCH_BENCH_MIB sets the zlib patch's size (default 200);
 // CORVANE_PATCH_BENCH_DIR names a folder that keeps the trees and patches
 // between runs (made on the first run, reused after; the caller removes it).
@@ -275,6 +276,10 @@ void Patch_ApplyStored(benchmark::State& state) {
   ApplyPatchFile(state, Data().storedPatch, Apply::kModeCheckThenApply);
 }
 
+void Patch_CheckStored(benchmark::State& state) {
+  ApplyPatchFile(state, Data().storedPatch, Apply::kModeCheckThenApply, true);
+}
+
 void Patch_ApplyStoredNoCheck(benchmark::State& state) {
   ApplyPatchFile(state, Data().storedPatch, Apply::kModeApply);
 }
@@ -333,31 +338,58 @@ void Peer_CopyTree(benchmark::State& state) {
   });
 }
 
+// Reads a file in the applier's 64 KiB pieces with read(), takes the CRC-32
+// and SHA-1 of each piece with the applier's own functions, and writes it to
+// `out` with write() when that is open; a word made of both results.
+std::uint32_t ReadAndCheckFile(const fs::path& path, int out, std::vector<std::uint8_t>& buffer,
+                               benchmark::State& state) {
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::uint32_t crc = 0;
+  Yorb::Crypt::Sha1Context context;
+  Yorb::Crypt::Sha1::Reset(&context);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got <= 0) break;
+    crc = Yorb::Crypt::Crc32::Compute(crc, buffer.data(), static_cast<std::uint32_t>(got));
+    Yorb::Crypt::Sha1::Input(&context, buffer.data(), static_cast<std::uint32_t>(got));
+    if (out >= 0 && !WriteAllBytes(out, buffer.data(), static_cast<std::size_t>(got)))
+      state.SkipWithError("write failed");
+  }
+  ::close(in);
+  std::uint8_t digest[20];
+  Yorb::Crypt::Sha1::Result(&context, digest);
+  return crc ^ digest[0];
+}
+
 // What the format makes the applier do with every new byte besides writing
 // it: read it (from the patch), CRC-32 it (each chunk) and SHA-1 it (each
-// block's new digest). Here over the new files, with the applier's own
-// functions, in the applier's 64 KiB pieces.
+// block's new digest). Here over the new files.
 void Peer_ReadCrcSha1(benchmark::State& state) {
   std::vector<std::uint8_t> buffer(kIoSize);
   RunTimed(state, Data().treeBytes, false, [&] {
-    std::uint32_t crcs = 0;
+    std::uint32_t results = 0;
+    for (const fs::path& path : Data().files) results ^= ReadAndCheckFile(path, -1, buffer, state);
+    benchmark::DoNotOptimize(results);
+  });
+}
+
+// The same checks with the writes: each new file read, checked and written
+// to the destination, one thread. What the stored patch's prescribed checks
+// leave of `cp -r`.
+void Peer_ReadCrcSha1Write(benchmark::State& state) {
+  std::vector<std::uint8_t> buffer(kIoSize);
+  const std::size_t treePrefix = Data().tree.string().size() + 1;
+  RunTimed(state, Data().treeBytes, true, [&] {
+    std::uint32_t results = 0;
     for (const fs::path& path : Data().files) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      std::uint32_t crc = 0;
-      Yorb::Crypt::Sha1Context context;
-      Yorb::Crypt::Sha1::Reset(&context);
-      for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got <= 0) break;
-        crc = Yorb::Crypt::Crc32::Compute(crc, buffer.data(), static_cast<std::uint32_t>(got));
-        Yorb::Crypt::Sha1::Input(&context, buffer.data(), static_cast<std::uint32_t>(got));
-      }
-      ::close(fd);
-      std::uint8_t digest[20];
-      Yorb::Crypt::Sha1::Result(&context, digest);
-      crcs ^= crc ^ digest[0];
+      const fs::path target = Destination() / path.string().substr(treePrefix);
+      ::mkdir(target.parent_path().c_str(), 0777);
+      const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (out < 0) state.SkipWithError("open failed");
+      results ^= ReadAndCheckFile(path, out, buffer, state);
+      ::close(out);
     }
-    benchmark::DoNotOptimize(crcs);
+    benchmark::DoNotOptimize(results);
   });
 }
 
@@ -389,8 +421,10 @@ BENCHMARK(Patch_CheckZlib)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRea
 BENCHMARK(Peer_InflateAndWrite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ApplyStored)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ApplyStoredNoCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Patch_CheckStored)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Peer_CopyTree)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Peer_ReadCrcSha1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Peer_ReadCrcSha1Write)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ReadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Peer_ReadCrc32)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -408,6 +442,14 @@ int main(int argc, char** argv) {
   summary.PrintRatio("apply stored patch (check + apply) / cp -r (goal 1.2)", "Patch_ApplyStored",
                      "Peer_CopyTree");
   summary.PrintRatio("apply stored patch (apply only) / cp -r", "Patch_ApplyStoredNoCheck", "Peer_CopyTree");
+  summary.PrintRatio("apply stored patch (check + apply) / read + CRC + SHA-1 + write", "Patch_ApplyStored",
+                     "Peer_ReadCrcSha1Write");
+  summary.PrintRatio("apply stored patch (apply only) / read + CRC + SHA-1 + write",
+                     "Patch_ApplyStoredNoCheck", "Peer_ReadCrcSha1Write");
+  summary.PrintRatio("check pass of the stored patch / read + CRC + SHA-1 + write", "Patch_CheckStored",
+                     "Peer_ReadCrcSha1Write");
+  summary.PrintRatio("read + CRC + SHA-1 + write of the new files / cp -r", "Peer_ReadCrcSha1Write",
+                     "Peer_CopyTree");
   summary.PrintRatio("read and check the patch / read + crc32 (goal 1.2)", "Patch_ReadAndCheck",
                      "Peer_ReadCrc32");
   summary.PrintRatio("read + CRC + SHA-1 of the new files / cp -r", "Peer_ReadCrcSha1", "Peer_CopyTree");

@@ -1,11 +1,34 @@
 #include "Component/source/Patch/ContentHasher.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "Component/source/Patch/PatchTree.h"
 
 namespace Component::Patch {
 
 using Yorb::Crypt::Sha1;
+
+namespace {
+
+// Spins a little before giving the processor away: the token's holder is
+// busy with one piece (some tens of microseconds), less than a sleep and a
+// wake cost on a virtual machine.
+constexpr int kSpinsBeforeYield = 256;
+
+void Pause(int& spins) {
+  if (++spins < kSpinsBeforeYield) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    return;
+  }
+  spins = 0;
+  std::this_thread::yield();
+}
+
+}  // namespace
 
 ContentHasher::ContentHasher() {
   for (auto& piece : pieces_) piece.resize(kPieceSize);
@@ -13,6 +36,8 @@ ContentHasher::ContentHasher() {
 }
 
 ContentHasher::~ContentHasher() {
+  // Pieces left in flight are neither hashed nor written.
+  Abandon();
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -35,32 +60,66 @@ void ContentHasher::Wake() {
   workerWake_.notify_one();
 }
 
-void ContentHasher::Drain(std::size_t allowed, bool hashLeft) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (handed_ - hashed_ > allowed) {
-    if (asleep_) {
-      // The thread sleeps and stays asleep while the lock is held: the caller
-      // hashes (or drops) what it left.
-      if (hashLeft) {
-        for (std::size_t piece = hashed_; piece < handed_; ++piece) {
-          const std::size_t slot = piece % kPieces;
-          Sha1::Input(&context_, pieces_[slot].data(), static_cast<std::uint32_t>(sizes_[slot]));
-        }
-      }
-      hashed_ = handed_.load();
-      return;
-    }
-    callerWaiting_ = true;
-    callerWake_.wait(lock, [&] { return handed_ - hashed_ <= allowed || asleep_; });
-    callerWaiting_ = false;
+void ContentHasher::AcquireToken() {
+  int spins = 0;
+  while (token_.exchange(true, std::memory_order_acquire)) Pause(spins);
+}
+
+void ContentHasher::ReleaseToken() {
+  token_.store(false, std::memory_order_release);
+}
+
+bool ContentHasher::TryTakePiece(bool& busy) {
+  busy = token_.exchange(true, std::memory_order_acquire);
+  if (busy) return false;
+  const std::size_t piece = hashed_.load(std::memory_order_relaxed);
+  const bool some = piece != handed_.load(std::memory_order_acquire);
+  if (some) {
+    const std::size_t slot = piece % kPieces;
+    Consume(pieces_[slot].data(), sizes_[slot]);
+    hashed_.store(piece + 1, std::memory_order_release);
+  }
+  ReleaseToken();
+  return some;
+}
+
+void ContentHasher::TakeUntil(std::size_t allowed) {
+  int spins = 0;
+  while (handed_.load(std::memory_order_relaxed) - hashed_.load(std::memory_order_acquire) > allowed) {
+    // What the thread has not begun is taken here; only the piece it is busy
+    // with is waited for.
+    bool busy = false;
+    if (!TryTakePiece(busy)) Pause(spins);
   }
 }
 
-void ContentHasher::Begin() {
-  // Pieces of an abandoned file the thread has not taken are dropped.
-  Drain(0, false);
-  filling_ = 0;
+void ContentHasher::DropPending() {
+  hashed_.store(handed_.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
+void ContentHasher::Consume(const std::uint8_t* bytes, std::size_t count) {
+  Sha1::Input(&context_, bytes, static_cast<std::uint32_t>(count));
+  if (fd_ < 0 || writeError_.load(std::memory_order_relaxed) != 0) return;
+  if (!WriteAll(fd_, bytes, count)) writeError_.store(errno != 0 ? errno : EIO, std::memory_order_release);
+}
+
+void ContentHasher::Begin(int fd) {
+  // Pieces of an abandoned file not yet taken are dropped.
+  AcquireToken();
+  DropPending();
+  fd_ = fd;
+  writeError_.store(0, std::memory_order_relaxed);
   Sha1::Reset(&context_);
+  ReleaseToken();
+  filling_ = 0;
+}
+
+void ContentHasher::Abandon() {
+  AcquireToken();
+  DropPending();
+  fd_ = -1;
+  ReleaseToken();
+  filling_ = 0;
 }
 
 void ContentHasher::Add(const std::uint8_t* bytes, std::size_t count) {
@@ -90,45 +149,39 @@ void ContentHasher::HandOver() {
   sizes_[handed % kPieces] = filling_;
   handed_ = handed + 1;
   filling_ = 0;
-  const std::size_t waiting = handed + 1 - hashed_;
+  const std::size_t waiting = handed + 1 - hashed_.load(std::memory_order_acquire);
   if (waiting >= kWakeAt && asleep_) Wake();
   // The next piece to fill must not be one still handed over.
-  if (waiting == kPieces) Drain(kPieces - 1, true);
+  if (waiting == kPieces) TakeUntil(kPieces - 1);
 }
 
 bool ContentHasher::Finish(std::uint8_t (&digest)[kDigestSize]) {
-  Drain(0, true);
-  // The last, partial piece is hashed here: it would wait for the thread in
+  TakeUntil(0);
+  // The last, partial piece is taken here: it would wait for the thread in
   // any case.
-  if (filling_ > 0)
-    Sha1::Input(&context_, pieces_[handed_ % kPieces].data(), static_cast<std::uint32_t>(filling_));
+  AcquireToken();
+  if (filling_ > 0) Consume(pieces_[handed_.load(std::memory_order_relaxed) % kPieces].data(), filling_);
+  const bool done = Sha1::Result(&context_, digest) == Sha1::kSuccess;
+  ReleaseToken();
   filling_ = 0;
-  return Sha1::Result(&context_, digest) == Sha1::kSuccess;
+  return done;
 }
 
 void ContentHasher::Run() {
   for (;;) {
-    for (std::size_t piece = hashed_; piece < handed_; piece = hashed_) {
-      const std::size_t slot = piece % kPieces;
-      Sha1::Input(&context_, pieces_[slot].data(), static_cast<std::uint32_t>(sizes_[slot]));
-      hashed_ = piece + 1;
-      if (callerWaiting_) {
-        // Taken and dropped so that the caller is either before its check or
-        // already waiting.
-        { const std::lock_guard<std::mutex> lock(mutex_); }
-        callerWake_.notify_one();
-      }
-    }
+    bool busy = false;
+    if (TryTakePiece(busy)) continue;
     std::unique_lock<std::mutex> lock(mutex_);
     if (stop_) return;
     asleep_ = true;
-    // Pieces that came meanwhile keep it running; fewer than a wake's worth
-    // are left to the caller, who is told if it waits.
-    if (handed_ - hashed_ >= kWakeAt) {
+    // A piece that came meanwhile keeps it running, unless the caller holds
+    // the token: it takes pieces itself then (at a file's end, or with every
+    // piece in flight) and wakes the thread with the next ones; spinning
+    // beside it would only burn the processor.
+    if (!busy && handed_ != hashed_) {
       asleep_ = false;
       continue;
     }
-    if (callerWaiting_) callerWake_.notify_one();
     workerWake_.wait(lock, [this] { return !asleep_; });
     if (stop_) return;
   }

@@ -427,7 +427,11 @@ void ZuDudezApply::OpenTemporary() {
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
   if (!temporary_.IsOpen()) ErrorStack::SetAndThrow(PatchError::kCreateTemporaryFailed);
   temporaryMade_ = true;
-  contentHash_.Begin();
+  // Inflating costs more a byte than the digest and the write together, so
+  // the hasher's thread writes inflated content; stored content comes faster
+  // than the digest alone takes, so the applier writes it itself.
+  writesHere_ = compression_ == kCompressionStored;
+  contentHash_.Begin(writesHere_ ? -1 : temporary_.Get());
   written_ = 0;
   streamEnded_ = false;
   pendingOutput_ = 0;
@@ -451,10 +455,22 @@ void ZuDudezApply::WriteRoom(std::uint32_t count, ErrorStack::Code failure) {
     ErrorStack::Set(PatchError::kNewFileTooLarge);
     ErrorStack::Throw(PatchError::kFinishFailed);
   }
-  std::size_t room = 0;
-  const std::uint8_t* bytes = contentHash_.Room(room);
-  if (!WriteAll(temporary_.Get(), bytes, count)) ErrorStack::SetAndThrow(failure);
+  if (writesHere_) {
+    std::size_t room = 0;
+    const std::uint8_t* bytes = contentHash_.Room(room);
+    if (!WriteAll(temporary_.Get(), bytes, count)) ErrorStack::SetAndThrow(failure);
+  }
   contentHash_.Commit(count);
+  ThrowOnWriteError(failure);
+}
+
+void ZuDudezApply::ThrowOnWriteError(ErrorStack::Code failure) {
+  // Where the hasher's thread writes the content, a failed write shows here
+  // at the next piece, or at the block's end.
+  const int error = contentHash_.WriteError();
+  if (error == 0) return;
+  errno = error;
+  ErrorStack::SetAndThrow(failure);
 }
 
 void ZuDudezApply::StorePiece(const std::uint8_t* bytes, std::uint32_t count, bool last) {
@@ -549,7 +565,10 @@ void ZuDudezApply::FinishBlock() {
     ErrorStack::Set(PatchError::kInflateFailed);
     ErrorStack::Throw(PatchError::kFinishFailed);
   }
-  if (!contentHash_.Finish(writtenDigest_)) ErrorStack::SetAndThrow(PatchError::kFinishFailed);
+  const bool hashed = contentHash_.Finish(writtenDigest_);
+  ThrowOnWriteError(compression_ == kCompressionStored ? PatchError::kWriteBlockFailed
+                                                       : PatchError::kInflateWriteFailed);
+  if (!hashed) ErrorStack::SetAndThrow(PatchError::kFinishFailed);
   struct stat old;
   const bool existed = StatTarget(old) && S_ISREG(old.st_mode);
   if (!SameDigest(writtenDigest_, newDigest_)) {
@@ -589,6 +608,8 @@ bool ZuDudezApply::DeleteTarget() {
 }
 
 void ZuDudezApply::RemoveTemporaries() {
+  // Nothing may be written to the file once it is closed.
+  contentHash_.Abandon();
   temporary_.Reset();
   inflate_.End();
   if (temporaryMade_ && entryDirectory_.IsOpen())

@@ -94,8 +94,11 @@ class ZuDudezApply : public Apply {
   void ReadTargetState();
   void OpenTemporary();
   // Writes the first `count` bytes of the digest's room to the temporary
-  // file and hands them to the digest.
+  // file (here, or through the digest's thread) and hands them to the digest;
+  // throws `failure` once a write failed.
   void WriteRoom(std::uint32_t count, Yorb::Misc::ErrorStack::Code failure);
+  // Throws the block's write failure when a write of its content failed.
+  void ThrowOnWriteError(Yorb::Misc::ErrorStack::Code failure);
   void InflatePiece(const unsigned char* bytes, unsigned int count, bool last);
   void InflatePending();
   void StorePiece(const std::uint8_t* bytes, std::uint32_t count, bool last);
@@ -148,11 +151,15 @@ class ZuDudezApply : public Apply {
   bool entryDone_ = false;
 
   // The temporary file that receives the new content, its digest (taken on
-  // the hasher's thread) and the inflate stream of a zlib block. New content
-  // is made in the digest's room (inflated there, or stored content gathered
-  // there up to a whole piece per write) and written from it.
+  // the hasher's thread, which also writes inflated content) and the inflate
+  // stream of a zlib block. New content is made in the digest's room
+  // (inflated there, or stored content gathered there up to a whole piece per
+  // write) and written from it. The hasher lets go of the file before it is
+  // closed (Finish, or Abandon in RemoveTemporaries).
   TreeDescriptor temporary_;
   bool temporaryMade_ = false;
+  // True when this thread writes the content, false when the hasher does.
+  bool writesHere_ = true;
   ContentHasher contentHash_;
   std::uint32_t pendingOutput_ = 0;
   std::uint64_t written_ = 0;

@@ -66,6 +66,18 @@ bool ZuDudezFile::Read(void* buffer, std::uint32_t count, std::uint32_t* bytesRe
   return true;
 }
 
+bool ZuDudezFile::ReadView(std::uint32_t count, const std::uint8_t** bytes, std::uint32_t* bytesRead) {
+  if (!bytes || !bytesRead) return false;
+  count = std::min(count, kBufferSize);
+  if (!Fill(count)) return false;
+  const std::uint32_t take = std::min(count, end_ - begin_);
+  *bytes = buffer_.get() + begin_;
+  crc_.Update(*bytes, take);
+  begin_ += take;
+  *bytesRead = take;
+  return true;
+}
+
 bool ZuDudezFile::Write(const void* buffer, std::uint32_t count, std::uint32_t* bytesWritten) {
   if (!LargeFile::Write(buffer, count, bytesWritten)) return false;
   crc_.Update(buffer, *bytesWritten);

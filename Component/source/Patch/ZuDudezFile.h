@@ -31,6 +31,10 @@ class ZuDudezFile : public Yorb::File::LargeFile {
   bool Read(void* buffer, std::uint32_t count, std::uint32_t* bytesRead) override;
   bool Write(const void* buffer, std::uint32_t count, std::uint32_t* bytesWritten) override;
 
+  // Reads up to count bytes (at most kBufferSize; fewer only at the end of
+  // the file) in place: `bytes` points into the buffer, valid until the next
+  // call. Counted in the CRC like Read, without a copy.
+  bool ReadView(std::uint32_t count, const std::uint8_t** bytes, std::uint32_t* bytesRead);
   // Up to 8 bytes ahead, left unread and uncounted.
   bool Peek(void* buffer, std::uint32_t count, std::uint32_t* bytesRead);
   // Reads and drops count bytes, counted in the CRC; skipped tells how many

@@ -463,10 +463,13 @@ bool ZuDudezReader::ReadBlockData(std::uint32_t size) {
   std::uint32_t left = size;
   while (left > 0) {
     const std::uint32_t take = std::min(left, kPieceSize);
-    if (!ReadExact(piece_, take)) return ReaderShortPayload();
+    // The piece is handed out from the file's buffer, without a copy.
+    const std::uint8_t* piece = nullptr;
+    std::uint32_t got = 0;
+    if (!file_.ReadView(take, &piece, &got) || got != take) return ReaderShortPayload();
     left -= take;
     ErrorStack::Clear();
-    const int answer = OnBlockData.Invoke(piece_, take, left, user_);
+    const int answer = OnBlockData.Invoke(piece, take, left, user_);
     if (answer == kSkip) return SkipPayload(left);
     if (answer != kReadOn) return ReaderListenerFailed(PatchError::kBlockDataListener);
   }

@@ -135,50 +135,73 @@ TEST(Sha1, Fips180VectorsWholeAndInOddPieces) {
   EXPECT_EQ(Sha1Of("a", 1000000), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
 }
 
-// Pads a message the SHA-1 way (0x80, zeros, the bit length big-endian) and
-// compresses it with one form of the block function.
-// The blocks go in two calls split at `split`, so a form must continue from
-// the state the first call left.
-std::string DigestWith(Sha1Blocks::Function compress, const std::vector<std::uint8_t>& message,
-                       std::size_t split = 0) {
-  std::vector<std::uint8_t> padded = message;
-  padded.push_back(0x80);
-  while (padded.size() % 64 != 56) padded.push_back(0);
-  const std::uint64_t bits = std::uint64_t{message.size()} * 8;
-  for (int i = 7; i >= 0; --i) padded.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+// Pads the message at `offset` of `bytes` the SHA-1 way (0x80, zeros, the bit
+// length big-endian), in place behind it so that the blocks keep the
+// message's alignment, and compresses it with one form of the block function.
+// The blocks go in two calls split at block `split`, so a form must continue
+// from the state the first call left.
+std::string DigestWith(Sha1Blocks::Function compress, std::vector<std::uint8_t> bytes, std::size_t offset,
+                       std::size_t split) {
+  const std::uint64_t bits = std::uint64_t{bytes.size() - offset} * 8;
+  bytes.push_back(0x80);
+  while ((bytes.size() - offset) % 64 != 56) bytes.push_back(0);
+  for (int i = 7; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
   std::uint32_t hash[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-  const std::size_t blocks = padded.size() / 64;
-  split = std::min(split, blocks);
-  if (split > 0) compress(hash, padded.data(), split);
-  if (blocks > split) compress(hash, padded.data() + split * 64, blocks - split);
+  const std::uint8_t* blocks = bytes.data() + offset;
+  const std::size_t count = (bytes.size() - offset) / 64;
+  split = std::min(split, count);
+  if (split > 0) compress(hash, blocks, split);
+  if (count > split) compress(hash, blocks + split * 64, count - split);
   std::uint8_t digest[20];
   for (int i = 0; i < 20; ++i) digest[i] = static_cast<std::uint8_t>(hash[i / 4] >> (24 - 8 * (i % 4)));
   return Hex(digest, 20);
 }
 
-// Every form of the compression, on random messages of every length from 0
-// to 300 bytes (up to six blocks in one call, or split in two calls), against
-// OpenSSL's one-shot SHA-1.
-TEST(Sha1, BlockFormsAgreeWithEachOtherAndOpenSsl) {
+// Every form of the compression against OpenSSL's one-shot SHA-1: random
+// messages of every length from 0 to 300 bytes and some larger ones, placed at
+// every offset within a 16-byte load, with the blocks given in one call or
+// split in two at every block (so that a form continues from the state
+// another call left).
+TEST(Sha1, BlockFormsAgreeWithOpenSslAtEveryOffsetAndSplit) {
+  struct Form {
+    const char* name;
+    Sha1Blocks::Function compress;
+    bool available;
+  };
+  const Form forms[] = {
+      {"portable", &Sha1Blocks::Portable, true},
+      {"OpenSSL", &Sha1Blocks::OpenSsl, true},
+      {"SHA instructions", &Sha1Blocks::ShaInstructions, Sha1Blocks::HasShaInstructions()},
+      {"best", Sha1Blocks::Best(), true},
+  };
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 300; ++length) lengths.push_back(length);
+  for (const std::size_t length : {1000, 4096 + 5, 65536 + 17, (1 << 20) + 3}) lengths.push_back(length);
+  constexpr std::size_t kOffsets = 16;
   std::mt19937 rng(23);
-  const bool shaInstructions = Sha1Blocks::HasShaInstructions();
-  for (std::size_t length = 0; length <= 300; ++length) {
-    std::vector<std::uint8_t> message(length);
-    for (auto& b : message) b = static_cast<std::uint8_t>(rng());
+  std::vector<std::uint8_t> source(lengths.back() + kOffsets);
+  for (auto& b : source) b = static_cast<std::uint8_t>(rng());
+  for (const std::size_t length : lengths) {
     std::uint8_t expected[20];
-    SHA1(message.data(), length, expected);
-    const std::string portable = DigestWith(&Sha1Blocks::Portable, message);
-    ASSERT_EQ(portable, Hex(expected, 20)) << "length " << length;
-    for (const std::size_t split : {0, 1, 3}) {
-      ASSERT_EQ(DigestWith(&Sha1Blocks::OpenSsl, message, split), portable)
-          << "length " << length << ", split " << split;
-    }
-    if (shaInstructions) {
-      ASSERT_EQ(DigestWith(&Sha1Blocks::ShaInstructions, message), portable) << "length " << length;
+    SHA1(source.data(), length, expected);
+    const std::string reference = Hex(expected, 20);
+    const std::size_t blocks = (length + 9 + 63) / 64;
+    const bool small = length <= 300;
+    for (std::size_t offset = 0; offset < kOffsets; offset += small ? 1 : 5) {
+      // The message moved to `offset`, then padded in place behind it.
+      std::vector<std::uint8_t> at(offset + length);
+      std::copy_n(source.data(), length, at.data() + offset);
+      for (const Form& form : forms) {
+        if (!form.available) continue;
+        for (std::size_t split = 0; split <= blocks; split += small ? 1 : blocks / 2) {
+          ASSERT_EQ(DigestWith(form.compress, at, offset, split), reference)
+              << form.name << ", length " << length << ", offset " << offset << ", split " << split;
+        }
+      }
     }
   }
-  if (!shaInstructions)
-    GTEST_SKIP() << "this processor has no SHA instructions; the portable and OpenSSL forms ran";
+  if (!Sha1Blocks::HasShaInstructions())
+    GTEST_SKIP() << "this processor has no SHA instructions; the other forms ran";
 }
 
 TEST(Sha1, ErrorCodes) {
@@ -249,6 +272,61 @@ TEST(Sha1, MatchesOpenSslForEveryLengthAndSplit) {
       std::uint8_t digest[20];
       ASSERT_EQ(Sha1::Result(&context, digest), 0);
       EXPECT_EQ(Hex(digest, 20), Hex(expected, 20)) << "length " << length << " piece " << piece;
+    }
+  }
+}
+
+// The message given in two inputs split at every byte, from every offset
+// within a 16-byte load, for every length to 300; a message longer than a
+// 64 KiB piece split at every byte near its start, its middle piece edge and
+// its end, from two offsets; against OpenSSL's SHA-1.
+TEST(Sha1, MatchesOpenSslSplitAtEveryByteFromEveryOffset) {
+  std::mt19937 rng(31);
+  constexpr std::size_t kShort = 300;
+  constexpr std::size_t kPiece = 64 * 1024;
+  constexpr std::size_t kLong = kPiece + 77;
+  constexpr std::size_t kOffsets = 16;
+  constexpr std::size_t kNear = 40;
+  std::vector<std::uint8_t> source(kLong + kOffsets);
+  for (auto& b : source) b = static_cast<std::uint8_t>(rng());
+  // The rest of the message after a context that took the first part.
+  const auto finish = [](Sha1Context context, const std::uint8_t* rest, std::size_t count) {
+    EXPECT_EQ(Sha1::Input(&context, rest, static_cast<std::uint32_t>(count)), 0);
+    std::uint8_t digest[20];
+    EXPECT_EQ(Sha1::Result(&context, digest), 0);
+    return Hex(digest, 20);
+  };
+  const auto start = [](const std::uint8_t* bytes, std::size_t count) {
+    Sha1Context context;
+    Sha1::Reset(&context);
+    EXPECT_EQ(Sha1::Input(&context, bytes, static_cast<std::uint32_t>(count)), 0);
+    return context;
+  };
+  for (std::size_t offset = 0; offset < kOffsets; ++offset) {
+    const std::uint8_t* bytes = source.data() + offset;
+    std::vector<std::string> expected;
+    for (std::size_t length = 0; length <= kShort; ++length) {
+      std::uint8_t digest[20];
+      SHA1(bytes, length, digest);
+      expected.push_back(Hex(digest, 20));
+    }
+    for (std::size_t split = 0; split <= kShort; ++split) {
+      const Sha1Context first = start(bytes, split);
+      for (std::size_t length = split; length <= kShort; ++length)
+        ASSERT_EQ(finish(first, bytes + split, length - split), expected[length])
+            << "length " << length << ", offset " << offset << ", split " << split;
+    }
+  }
+  for (const std::size_t offset : {0, 7}) {
+    const std::uint8_t* bytes = source.data() + offset;
+    std::uint8_t digest[20];
+    SHA1(bytes, kLong, digest);
+    for (std::size_t split = 0; split <= kLong; ++split) {
+      const bool near =
+          split <= kNear || kLong - split <= kNear || (split + kNear > kPiece && split < kPiece + kNear);
+      if (!near) continue;
+      ASSERT_EQ(finish(start(bytes, split), bytes + split, kLong - split), Hex(digest, 20))
+          << "long message, offset " << offset << ", split " << split;
     }
   }
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -40,8 +44,8 @@ std::string Reference(const std::vector<std::uint8_t>& bytes) {
 // (Room and Commit, as the applier's inflate and gathering do: a step never
 // crosses the room it was given).
 std::string HashInSteps(ContentHasher& hasher, const std::vector<std::uint8_t>& bytes, std::size_t step,
-                        bool inPlace = false) {
-  hasher.Begin();
+                        bool inPlace = false, int fd = -1) {
+  hasher.Begin(fd);
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t take = std::min(step, bytes.size() - at);
     if (inPlace) {
@@ -61,11 +65,41 @@ std::string HashInSteps(ContentHasher& hasher, const std::vector<std::uint8_t>& 
   return Hex(digest);
 }
 
+// A file in memory, emptied for each use.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(::memfd_create("content", MFD_CLOEXEC)) {}
+  ~MemoryFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Fresh() {
+    EXPECT_EQ(::ftruncate(fd_, 0), 0);
+    EXPECT_EQ(::lseek(fd_, 0, SEEK_SET), 0);
+    return fd_;
+  }
+  std::vector<std::uint8_t> Content() const {
+    struct stat info {};
+    EXPECT_EQ(::fstat(fd_, &info), 0);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    EXPECT_EQ(::pread(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    return bytes;
+  }
+  std::uint64_t Size() const {
+    struct stat info {};
+    EXPECT_EQ(::fstat(fd_, &info), 0);
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
+ private:
+  int fd_;
+};
+
 // Lengths around the piece size, around the count that wakes the thread
 // (below it the caller hashes everything) and past the number of pieces in
 // flight (the caller waits for the thread), added in the reader's steps, in
-// whole pieces and in steps spanning pieces, copied and in place; one hasher
-// serves every file in turn, as the applier's does.
+// whole pieces and in steps spanning pieces, copied and in place, and with
+// the content written to a file (in whichever thread takes a piece, in
+// order); one hasher serves every file in turn, as the applier's does.
 TEST(ContentHasher, DigestsMatchOpenSslForEveryLengthAndStep) {
   const std::size_t lengths[] = {0,
                                  1,
@@ -81,6 +115,7 @@ TEST(ContentHasher, DigestsMatchOpenSslForEveryLengthAndStep) {
                                  3 * 1024 * 1024 + 5};
   const std::size_t steps[] = {1, 2048, 5000, kPiece, 100000};
   ContentHasher hasher;
+  MemoryFile file;
   std::uint32_t seed = 1;
   for (const std::size_t length : lengths) {
     const auto bytes = RandomBytes(length, seed++);
@@ -90,6 +125,11 @@ TEST(ContentHasher, DigestsMatchOpenSslForEveryLengthAndStep) {
       EXPECT_EQ(HashInSteps(hasher, bytes, step), expected) << "length " << length << ", step " << step;
       EXPECT_EQ(HashInSteps(hasher, bytes, step, true), expected)
           << "in place, length " << length << ", step " << step;
+      if (step == 1) continue;
+      EXPECT_EQ(HashInSteps(hasher, bytes, step, true, file.Fresh()), expected)
+          << "written, length " << length << ", step " << step;
+      EXPECT_EQ(hasher.WriteError(), 0);
+      EXPECT_TRUE(file.Content() == bytes) << "written, length " << length << ", step " << step;
     }
   }
 }
@@ -111,6 +151,37 @@ TEST(ContentHasher, BeginAfterAnAbandonedFileStartsAfresh) {
   ContentHasher dropped;
   dropped.Begin();
   dropped.Add(abandoned.data(), abandoned.size());
+}
+
+// A write that fails (here to the reading end of a pipe) is reported with its
+// error while the digest stays right; the next file starts without it. A
+// file abandoned part-way is no longer written once Abandon returned.
+TEST(ContentHasher, WriteFailuresAndAbandonedFiles) {
+  ContentHasher hasher;
+  MemoryFile file;
+  const auto bytes = RandomBytes(5 * kPiece + 11, 50);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  EXPECT_EQ(HashInSteps(hasher, bytes, 2048, true, pipeEnds[0]), Reference(bytes));
+  EXPECT_EQ(hasher.WriteError(), EBADF);
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  EXPECT_EQ(HashInSteps(hasher, bytes, kPiece, false, file.Fresh()), Reference(bytes));
+  EXPECT_EQ(hasher.WriteError(), 0);
+  EXPECT_TRUE(file.Content() == bytes);
+
+  for (const std::size_t length : {kPiece + 3, 7 * kPiece + 3}) {
+    const auto abandoned = RandomBytes(length, 51);
+    hasher.Begin(file.Fresh());
+    hasher.Add(abandoned.data(), abandoned.size());
+    hasher.Abandon();
+    const std::uint64_t size = file.Size();
+    EXPECT_EQ(size % kPiece, 0u) << "after " << length << " bytes";
+    EXPECT_LE(size, length) << "after " << length << " bytes";
+    const auto next = RandomBytes(3 * kPiece + 1, 52);
+    EXPECT_EQ(HashInSteps(hasher, next, 2048), Reference(next)) << "after " << length << " bytes";
+    EXPECT_EQ(file.Size(), size) << "written after Abandon, " << length << " bytes";
+  }
 }
 
 }  // namespace Component::Patch::content_hasher_test
