@@ -1,5 +1,7 @@
 #include "Component/source/Lua/FunctionNameCache.h"
 
+#include <cstring>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -33,7 +35,8 @@ void FunctionNameCache::Push(lua_State* L, const Yorb::Misc::Utf8String& name) {
 }
 
 void FunctionNameCache::Hold(lua_State* L, Slot& slot, const char* text, std::uint32_t bytes) {
-  lua_pushlstring(L, text, bytes);
+  // The slot compares the whole text; the string held may be shorter.
+  lua_pushlstring(L, text, upToNul_ ? std::strlen(text) : bytes);
   lua_pushvalue(L, -1);
   if (slot.ref > 0) luaL_unref(L, LUA_REGISTRYINDEX, slot.ref);
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);

@@ -20,8 +20,12 @@ namespace Component::Lua::GameEngine {
 class FunctionNameCache {
  public:
   static constexpr std::size_t kSlots = 32;
+  // What string a text stands for: all its bytes (a function's name), or
+  // its bytes up to the first NUL, as `lua_pushstring` makes of an
+  // argument's text.
+  enum class Text : std::uint8_t { Whole, UpToNul };
 
-  FunctionNameCache() = default;
+  explicit FunctionNameCache(Text text = Text::Whole) : upToNul_(text == Text::UpToNul) {}
   FunctionNameCache(const FunctionNameCache&) = delete;
   FunctionNameCache& operator=(const FunctionNameCache&) = delete;
 
@@ -41,10 +45,10 @@ class FunctionNameCache {
   static std::size_t SlotOf(const char* text, std::uint32_t bytes);
   // Pushes the name and holds it in the slot: once per name and slot, so
   // out of the way of the pushes of names held.
-  [[gnu::noinline, gnu::cold]] static void Hold(lua_State* L, Slot& slot, const char* text,
-                                                std::uint32_t bytes);
+  [[gnu::noinline, gnu::cold]] void Hold(lua_State* L, Slot& slot, const char* text, std::uint32_t bytes);
 
   std::array<Slot, kSlots> slots_;
+  bool upToNul_ = false;
 };
 
 }  // namespace Component::Lua::GameEngine

@@ -229,6 +229,7 @@ void LuaGameEngineImpl::CloseState() {
   closing_ = 1;
   stateOwner_.reset();
   functionNames_.Forget();
+  heldTexts_.Forget();
   loopNameRef_ = 0;
   // The handler must not look at threads of the closed state.
   errorHandler_->SetThreadView(nullptr);

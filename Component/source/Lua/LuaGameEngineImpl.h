@@ -161,6 +161,14 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   void PushFunctionName(LuaState& state, const Yorb::Misc::Utf8String& name) {
     functionNames_.Push(state.Get(), name);
   }
+  // Whether an error mark (LuaState::RaiseErrorOn) may be on any of the
+  // state's threads: until one is left, a thread's end need not read the
+  // registry for its mark.
+  void NoteErrorMark() { errorMarked_ = true; }
+  bool MayHaveErrorMarks() const { return errorMarked_; }
+  // Pushes an argument's text (up to its first NUL) on L from the strings
+  // held for texts given call after call.
+  void PushHeldText(lua_State* L, const Yorb::Misc::Utf8String& text) { heldTexts_.Push(L, text); }
   // The registry reference of the loop function's name (the value kept
   // under kLoopFunctionKey), 0 without a state.
   int GetLoopNameRef() const { return loopNameRef_; }
@@ -372,6 +380,9 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   LuaState mainThread_;
   LuaState workerThread_;
   FunctionNameCache functionNames_;
+  FunctionNameCache heldTexts_{FunctionNameCache::Text::UpToNul};
+  // Stays set (also for a later state): marks are then read as before.
+  bool errorMarked_ = false;
   int loopNameRef_ = 0;
   std::unique_ptr<StringPool> stringPool_;
   Yorb::Misc::Utf8String wrapperSuffix_;

@@ -18,6 +18,7 @@ extern "C" {
 #include "Component/source/Lua/ChunkStrip.h"
 #include "Component/source/Lua/CoroutineRun.h"
 #include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/MemoryAllocator.h"
 #include "Component/source/Lua/ScriptContainer.h"
 
@@ -353,6 +354,7 @@ void LuaState::RefuseResume(int nargs, bool running) {
 }
 
 void LuaState::FailRun(int status) {
+  NoteErrorMarkOn(state_);
   lua_pushlightuserdata(state_, state_);
   lua_pushboolean(state_, 1);
   lua_rawset(state_, LUA_REGISTRYINDEX);
@@ -471,7 +473,13 @@ bool LuaState::IsYielded() const {
   return run && run->yielded;
 }
 
+void LuaState::NoteErrorMarkOn(lua_State* L) {
+  // The engine reads marks only once one was left on its state.
+  if (LuaGameEngineImpl* engine = LuaState(L).GetEngine()) engine->NoteErrorMark();
+}
+
 void LuaState::RaiseErrorOn(lua_State* L) {
+  NoteErrorMarkOn(L);
   lua_pushlightuserdata(L, L);
   lua_pushboolean(L, 1);
   lua_rawset(L, LUA_REGISTRYINDEX);

@@ -113,6 +113,8 @@ class LuaState {
   // The same on a raw state, for callers that may hold no object with a
   // destructor when the error leaves their frame.
   [[noreturn]] static void RaiseErrorOn(lua_State* L);
+  // Tells the state's engine (if any) that a thread's error mark is set.
+  static void NoteErrorMarkOn(lua_State* L);
   bool IsInError();
   void ClearError();
 

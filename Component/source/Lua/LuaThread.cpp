@@ -612,6 +612,8 @@ bool LuaThread::CanRetire() const {
       !endCallbacks_.empty() || !pendingControls_.empty() || IsSuspended())
     return false;
   if (lua_status(L) != 0 || lua_gethook(L) != nullptr) return false;
+  // A clean state has no marks to read.
+  if (!engine_->MayHaveErrorMarks()) return true;
   LuaState coroutine(L);
   return !coroutine.IsInError();
 }

@@ -872,7 +872,10 @@ int FunctionCallValueList::PushArguments(LuaState& state, LuaGameEngineImpl* eng
     if (direct != VariantKind::Empty && value.GetKind() == direct) {
       PushDirectValue(L, direct, value);
     } else if (type == text && value.GetKind() == VariantKind::String) {
-      lua_pushstring(L, value.GetString().GetBuffer());
+      if (at == heldText && engine != nullptr)
+        engine->PushHeldText(L, value.GetString());
+      else
+        lua_pushstring(L, value.GetString().GetBuffer());
     } else if (type == control && value.GetKind() == VariantKind::Control) {
       // As the control type's own push, with the engine the caller knows.
       if (value.GetControl() == nullptr)

@@ -146,6 +146,12 @@ class FunctionCallValueList {
   ValueVector arguments;
   ParameterTypeList resultTypes;
   ValueVector results;
+  // The argument (a text given again call after call, such as an event's
+  // name) that a push with the engine takes from the strings the engine
+  // holds: one registry read instead of making the string. The string is
+  // the same either way.
+  static constexpr std::size_t kNoHeldText = static_cast<std::size_t>(-1);
+  std::size_t heldText = kNoHeldText;
 };
 
 // The same list for starting a script function as a thread.

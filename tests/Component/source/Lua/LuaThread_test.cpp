@@ -365,11 +365,13 @@ TEST_F(ThreadTest, StartThreadReusesTheSlotUntilItsRunEnds) {
 }
 
 // A thread whose run ended lends its coroutine to the next thread started
-// only when nothing of the run is left on it.
+// only when nothing of the run is left on it, not even the mark of an
+// error the run caught itself.
 TEST_F(ThreadTest, ARetiredCoroutineServesTheNextThreadOnlyWhenItsRunEndedCleanly) {
   ASSERT_TRUE(Run(
       "function npc:quick() end "
       "function npc:fails() error('no') end "
+      "function npc:caught() pcall(function() error('caught') end) end "
       "function npc:ownGlobals() setfenv(0, {}) end "
       "function npc:seesGlobals() seen = (loadstring('return type(print)')() == 'function') and 1 or 0 end"));
   struct Case {
@@ -380,6 +382,7 @@ TEST_F(ThreadTest, ARetiredCoroutineServesTheNextThreadOnlyWhenItsRunEndedCleanl
   const Case cases[] = {
       {"a run that returned", "quick", true},
       {"a run that replaced its thread's globals", "ownGlobals", true},
+      {"a run that caught an error it raised (its mark stays)", "caught", false},
       {"a run that raised an error", "fails", false},
   };
   LuaThreadManager& manager = Threads();

@@ -483,5 +483,43 @@ TEST_F(MarshalTest, ControlArgumentsPushWithTheGivenEngineAsTheTypesOwnPush) {
   }
 }
 
+// A text marked as given call after call pushes from the engine's held
+// strings: over names pushed, renamed, pushed again, sharing a slot, empty
+// and with a NUL inside, with a value before it or not, each push must be
+// the string the types' own push makes, and without the engine too.
+TEST_F(MarshalTest, HeldTextArgumentsPushAsTheTypesOwnPush) {
+  const ParameterType& text = Type(ParameterIndex::String);
+  const ParameterType& number = Type(ParameterIndex::Integer);
+  std::vector<std::string> names = {
+      "Jump", "Jump", "Jumped", "Jump", "", "x", std::string("a\0b", 3), std::string("a\0c", 3), "Jump"};
+  for (int length = 1; length <= 40; length += 3) names.push_back(std::string(length, 'q'));
+  names.push_back("Jump");
+  LuaState state(L());
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name + (round == 0 ? " (name first)" : " (after a number)"));
+      const Variant value = Variant::String(Utf8String(name.data(), static_cast<int>(name.size())));
+      FunctionCallValueList call(round == 0 ? ParameterTypeList{&text} : ParameterTypeList{&number, &text},
+                                 {});
+      if (round == 1) call.arguments.push_back(Variant::Integer(7));
+      call.heldText = call.arguments.size();
+      call.arguments.push_back(value);
+      const int top = lua_gettop(L());
+      ASSERT_EQ(call.PushArguments(state, &Impl()), round + 1);
+      ASSERT_EQ(call.PushArguments(state), round + 1);
+      std::size_t at = 0;
+      int reference = 0;
+      for (const ParameterType* type : call.argumentTypes)
+        reference += type->ToStack(state, call.arguments, at);
+      ASSERT_EQ(reference, round + 1);
+      for (int i = 1; i <= reference; ++i) {
+        EXPECT_TRUE(lua_rawequal(L(), top + i, top + 2 * reference + i)) << i;
+        EXPECT_TRUE(lua_rawequal(L(), top + reference + i, top + 2 * reference + i)) << i;
+      }
+      lua_settop(L(), top);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Component::Lua::GameEngine

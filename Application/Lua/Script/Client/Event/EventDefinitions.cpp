@@ -193,6 +193,8 @@ class KeptUse {
     values.arguments.push_back(Variant::Nil());
   }
   values.argumentTypes.push_back(&Parameter::Get(ParameterIndex::String));
+  // The name goes again with every call: the engine keeps its string.
+  values.heldText = values.arguments.size();
   values.arguments.push_back(name);
   if (withFlag) {
     values.argumentTypes.push_back(&Parameter::Get(ParameterIndex::Boolean));

@@ -741,6 +741,14 @@ TEST_F(PlayerManagerTest, KeptValueListsCarryEachCallsOwnValues) {
        nullptr,
        {GE::Variant::Integer(5)},
        "pre:leap:0 pre:leap:0 cmd:leap:1:5 post:leap:true:0 post:leap:false:0"},
+      {"the first name again",
+       "jump",
+       {},
+       "pre:jump:0 pre:jump:0 cmd:jump:0: post:jump:true:0 post:jump:false:0"},
+      {"a name of the same length differing in its last byte",
+       "jumq",
+       {},
+       "pre:jumq:0 pre:jumq:0 cmd:jumq:0: post:jumq:true:0 post:jumq:false:0"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
