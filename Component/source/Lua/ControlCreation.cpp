@@ -16,6 +16,7 @@ extern "C" {
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/StaticControlDefinitions.h"
 #include "Component/source/Lua/WorkDeclarationSource.h"
 
 namespace Component::Lua::GameEngine {
@@ -443,8 +444,17 @@ void LuaGameEngineImpl::ReleaseControl(ControlInstance* instance) {
     return;
   }
   if (instance->GetKind() == ControlKind::NamedInstance && indexTable_ &&
-      indexTable_->IsValid(instance->GetIndex()))
-    indexTable_->Release(instance->GetIndex());
+      indexTable_->IsValid(instance->GetIndex())) {
+    // A static control's index names that control for good: its serial
+    // stays taken. Any other named index is free again, whoever still
+    // counts it.
+    const IndividualIndex index = instance->GetIndex();
+    if (staticInformation_ && staticInformation_->HasDefinition(index)) {
+      indexTable_->ReleaseKeepSerial(index);
+    } else {
+      indexTable_->FreeSerial(index);
+    }
+  }
   RemoveChangedWork(instance->GetIndex());
   if (threadManager_ && instance->GetCell()) threadManager_->ReleaseControlThreads(instance->GetCell());
   instance->Finalise(*this);

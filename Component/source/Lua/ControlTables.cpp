@@ -33,6 +33,15 @@ bool EndsWithAlias(const char* key, std::size_t size) {
          std::memcmp(key + size - kAliasSuffixBytes, kAliasSuffix, kAliasSuffixBytes) == 0;
 }
 
+// The name an "_inl" key publishes under: the key without its first
+// "_inl". The member rule and the global wrapper share it, so a global
+// wrapper looks up exactly the name the alias was stored under.
+Utf8String AliasedName(const char* key) {
+  Utf8String name(key);
+  ReplaceFirstOccurrence(name, Utf8String(kAliasSuffix), "");
+  return name;
+}
+
 // The key as text for a report, without converting a number in place.
 Utf8String KeyText(lua_State* L, int index) {
   if (lua_type(L, index) == LUA_TSTRING) return Utf8String(lua_tostring(L, index));
@@ -108,8 +117,7 @@ bool StoreAlias(lua_State* L, LuaGameEngineImpl* engine, const char* key) {
   lua_pushstring(L, methodText);
   engine->LookupMember(state, owner);
   if (!lua_isfunction(L, -1)) return false;
-  Utf8String name(key);
-  ReplaceFirstOccurrence(name, Utf8String(kAliasSuffix), "");
+  const Utf8String name = AliasedName(key);
   lua_pushstring(L, name.GetBuffer());
   lua_pushvalue(L, -2);
   lua_rawset(L, 1);
@@ -381,7 +389,8 @@ int AssignGlobal(lua_State* L) {
   key = lua_tostring(L, 2);
   const std::size_t size = lua_objlen(L, 2);
   if (EndsWithAlias(key, size)) {
-    lua_pushlstring(L, key, size - kAliasSuffixBytes);
+    const Utf8String name = AliasedName(key);
+    lua_pushstring(L, name.GetBuffer());
   } else {
     lua_pushvalue(L, 2);
   }

@@ -267,7 +267,9 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   bool IsStaticControlPending(IndividualIndex index) const;
   void ReleaseByIndex(IndividualIndex index);
   // The index's static control is not made again while nobody holds it.
-  void HoldIndex(IndividualIndex index) { heldIndexes_.insert(index); }
+  // While the index table does not count, an index is not held: nothing
+  // would ever release it, and it would block ReleaseByIndex for good.
+  void HoldIndex(IndividualIndex index);
   void ReleaseHeldIndexes();
   bool IsIndexHeld(IndividualIndex index) const { return heldIndexes_.count(index) != 0; }
   // Reload in place: the loader forgets its modules, a pending error is

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 extern "C" {
 #include <lauxlib.h>
@@ -14,6 +15,7 @@ extern "C" {
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/RunLevelStore.h"
 #include "Component/source/Lua/TentativeHandle.h"
 #include "Component/source/Lua/WorkDeclarationSource.h"
 
@@ -126,6 +128,51 @@ const char* EngineTypeName(lua_State* L) {
   return lua_typename(L, lua_type(L, 1));
 }
 }  // namespace
+
+namespace {
+
+// Element i of the declaration table at index 3 (raw read) into text: a
+// string, or with stringOnly clear also a number. False otherwise.
+bool ElementText(lua_State* L, int i, bool stringOnly, std::string& text) {
+  lua_rawgeti(L, 3, i);
+  const bool usable = stringOnly ? lua_type(L, -1) == LUA_TSTRING : lua_isstring(L, -1) != 0;
+  if (usable) {
+    std::size_t size = 0;
+    const char* bytes = lua_tolstring(L, -1, &size);
+    text.assign(bytes, size);
+  }
+  lua_pop(L, 1);
+  return usable;
+}
+
+// Builds the entry of the declaration table at index 3 and stores it under
+// name. False when memory ran out.
+bool RecordRunLevel(lua_State* L, RunLevelStore& store, const char* name) {
+  try {
+    RunLevelEntry entry;
+    ElementText(L, 1, false, entry.level);
+    ElementText(L, 2, true, entry.mode);
+    entry.isOverride = entry.mode == "_override" ? 1 : 0;
+    if (!ElementText(L, 3, true, entry.authority)) entry.authority = "programmer";
+    lua_rawgeti(L, 3, 4);
+    entry.checkFlag = lua_isboolean(L, -1) && lua_toboolean(L, -1) ? 1 : 0;
+    lua_pop(L, 1);
+    store.Declare(name, entry);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+RunLevelStore* RunLevelsOf(lua_State* L) {
+  lua_pushlightuserdata(L, reinterpret_cast<void*>(LuaGameEngineImpl::kRunLevelKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto** slot = static_cast<RunLevelStore**>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return slot ? *slot : nullptr;
+}
 
 namespace ScriptGlobals {
 
@@ -344,25 +391,16 @@ int DoFile(lua_State* L) {
 
 int DeclareRunLevel(lua_State* L) {
   lua_settop(L, 3);
-  lua_pushlightuserdata(L, reinterpret_cast<void*>(LuaGameEngineImpl::kRunLevelKey));
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  auto** slot = static_cast<RunLevelStore**>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  const char* key = lua_tostring(L, 2);
-  const char* value = lua_tostring(L, 3);
-  bool failed = false;
-  if (slot && *slot && key) {
-    try {
-      (*slot)->levels.emplace_back(key, value ? value : "");
-    } catch (const std::bad_alloc&) {
-      failed = true;
-    }
-  }
-  if (failed) {
+  RunLevelStore* store = RunLevelsOf(L);
+  const char* name = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+  // Only a table declares a run level; anything else has no elements to
+  // read and is dropped. The table itself stays empty either way, so a
+  // second declaration of a name reaches this function too.
+  if (!store || !name || !lua_istable(L, 3)) return 0;
+  if (!RecordRunLevel(L, *store, name)) {
     lua_pushstring(L, "not enough memory");
     lua_error(L);
   }
-  lua_rawset(L, 1);
   return 0;
 }
 

@@ -50,9 +50,9 @@ int CollectRunLevels(lua_State* L);
 const char* BootstrapText();
 std::size_t BootstrapTextBytes();
 
-// The run levels scripts declare through _lge_runlevels, in order.
-struct RunLevelStore {
-  std::vector<std::pair<std::string, std::string>> levels;
-};
+class RunLevelStore;
+
+// The run-level store of the state (null once the state has collected it).
+RunLevelStore* RunLevelsOf(lua_State* L);
 
 }  // namespace Component::Lua::GameEngine

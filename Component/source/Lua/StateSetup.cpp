@@ -9,6 +9,7 @@ extern "C" {
 
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/RunLevelStore.h"
 #include "Component/source/Lua/ScriptGlobals.h"
 
 namespace Component::Lua::GameEngine {

@@ -68,6 +68,10 @@ bool LuaGameEngineImpl::IsStaticControlPending(IndividualIndex index) const {
   return staticInformation_->IsPending(index);
 }
 
+void LuaGameEngineImpl::HoldIndex(IndividualIndex index) {
+  if (indexTable_ && indexTable_->IsCounting()) heldIndexes_.insert(index);
+}
+
 void LuaGameEngineImpl::ReleaseByIndex(IndividualIndex index) {
   if (!indexTable_) return;
   indexTable_->ReleaseKeepSerial(index);

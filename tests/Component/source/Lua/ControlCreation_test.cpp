@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/IndividualIndex.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
 
 namespace Component::Lua::GameEngine {
@@ -169,6 +171,38 @@ TEST_F(CreationTest, DerivationChecks) {
   ASSERT_TRUE(engine.DeriveClass(Utf8String("Major"), Utf8String("Soldier")));
   ASSERT_TRUE(engine.DeriveClass(Utf8String("Major"), Utf8String("Soldier")))
       << "an existing table is re-parented";
+}
+
+TEST_F(CreationTest, ReleasingANamedInstanceFreesItsSerialUnlessItIsStatic) {
+  struct Case {
+    const char* name;
+    bool staticDefinition;
+    int holders;
+    bool serialFree;
+  };
+  const Case cases[] = {
+      {"no static definition, uncounted", false, 0, true},
+      {"no static definition, still held twice", false, 2, true},
+      {"static definition, held once", true, 1, false},
+      {"static definition, uncounted", true, 0, false},
+  };
+  IndividualIndexTable& table = *Impl().GetIndexTable();
+  int madeCount = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string instance = "named" + std::to_string(madeCount++);
+    LuaControlBase* made = engine.CreateNamedInstance(Utf8String(instance.c_str()), Utf8String("Soldier"));
+    ASSERT_NE(made, nullptr);
+    const IndividualIndex index = engine.GetIndividualIndex(made);
+    ASSERT_TRUE(table.IsClient(index));
+    if (c.staticDefinition) engine.AddStaticDefinition(index, Utf8String("/stat/Soldier"));
+    for (int i = 0; i < c.holders; ++i) table.Retain(index);
+    const std::uint32_t holders = table.ReferenceCount(index);
+    engine.ReleaseControl(made);
+    if (c.staticDefinition) EXPECT_EQ(table.ReferenceCount(index), holders == 0 ? 0u : holders - 1);
+    EXPECT_EQ(table.AllocateClient(index & 0xFFFFFu) == index, c.serialFree);
+    table.FreeSerial(index);  // the next case starts from a free serial
+  }
 }
 
 TEST_F(CreationTest, ReleasedControlAnswersAsDormant) {

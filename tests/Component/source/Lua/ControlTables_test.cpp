@@ -174,6 +174,35 @@ TEST_F(TableTest, GlobalFunctionsBecomeMethodsOfTheGlobalFunctionClass) {
   EXPECT_TRUE(Flag("r"));
 }
 
+TEST_F(TableTest, GlobalAliasKeysPublishUnderTheMemberName) {
+  engine.SetWrapperSuffix(Utf8String("_cpp"));
+  engine.SetGlobalFunctionClass(Utf8String("global"));
+  auto* adder = new Adder;
+  engine.AddGlobalControl(Utf8String("global"), adder);
+  engine.SetControlActive(adder, true);
+  struct Case {
+    const char* key;
+    const char* published;  // the first "_inl" removed
+    const char* notStored;
+  };
+  const Case cases[] = {
+      {"add_inl", "add", "add_inl"},
+      {"a_inlx_inl", "ax_inl", "a_inlx"},
+      {"_inl_inl", "_inl", "_inl_inl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string script = std::string("function ") + c.key + "() return 'self', 'add_cpp' end " +
+                               "sum = " + c.published + "(20, 22) " + "wrapped = debug.getinfo(" +
+                               c.published + ").what == 'C' " + "absent = rawget(_G, '" + c.notStored +
+                               "') == nil";
+    ASSERT_TRUE(Run(script.c_str()));
+    EXPECT_EQ(Number("sum"), 42) << "the global wrapper finds the method the alias stored";
+    EXPECT_TRUE(Flag("wrapped"));
+    EXPECT_TRUE(Flag("absent"));
+  }
+}
+
 }  // namespace
 }  // namespace Component::Lua::GameEngine
 

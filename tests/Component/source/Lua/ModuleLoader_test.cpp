@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -14,6 +15,7 @@ extern "C" {
 
 #include "Component/source/Lua/ControlSnapshot.h"
 #include "Component/source/Lua/ExecuteScriptListener.h"
+#include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaThread.h"
 #include "Component/source/Lua/ModuleName.h"
@@ -521,6 +523,39 @@ TEST_F(StaticControlTest, HeldIndexesAreReleasedTogether) {
   engine.ReleaseHeldIndexes();
   EXPECT_EQ(engine.FindControl(ClientIndex(0x40)), nullptr);
   EXPECT_FALSE(Impl().IsIndexHeld(ClientIndex(0x40)));
+}
+
+TEST_F(StaticControlTest, HoldingCountsOnlyWhileTheIndexTableCounts) {
+  WriteClass("/stat/Hold", "Hold", "H");
+  struct Case {
+    const char* name;
+    bool counting;
+    bool held;
+    bool keptByRelease;
+  };
+  const Case cases[] = {
+      {"counting on: held, survives the release", true, true, true},
+      {"counting off: not held, the release frees it", false, false, false},
+  };
+  std::uint32_t serial = 0x50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IndividualIndex index = ClientIndex(serial++);
+    IndividualIndexTable& table = *Impl().GetIndexTable();
+    ASSERT_EQ(table.AllocateClient(index & 0xFFFFF), index);
+    engine.AddStaticDefinition(index, Utf8String("/stat/Hold"));
+    engine.GetStaticControl(index);
+    Steps(3);
+    ASSERT_NE(engine.FindControl(index), nullptr);
+    table.SetCounting(c.counting);
+    engine.HoldIndex(index);
+    EXPECT_EQ(Impl().IsIndexHeld(index), c.held);
+    engine.ReleaseByIndex(index);
+    EXPECT_EQ(engine.FindControl(index) != nullptr, c.keptByRelease);
+    engine.ReleaseHeldIndexes();
+    EXPECT_EQ(engine.FindControl(index), nullptr);
+    table.SetCounting(true);
+  }
 }
 
 TEST_F(ModuleTest, StaticDefinitionsByCase) {

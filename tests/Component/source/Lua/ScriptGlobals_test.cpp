@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/RunLevelStore.h"
+#include "Component/source/Lua/ScriptGlobals.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
 
 namespace Component::Lua::GameEngine {
@@ -84,6 +86,80 @@ TEST_F(GlobalsTest, ProtectedCallLeavesNoContextAndClearsThePendingError) {
   EXPECT_GE(Number("before"), 1);
   EXPECT_FALSE(Impl().GetErrorHandler().IsErrorPending());
   EXPECT_TRUE(errors->runtime.empty());
+}
+
+}  // namespace
+}  // namespace Component::Lua::GameEngine
+
+namespace Component::Lua::GameEngine {
+namespace {
+
+TEST_F(GlobalsTest, RunLevelDeclarationsKeepTheirEntriesAndLeaveTheTableEmpty) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* key;
+    bool stored;
+    RunLevelEntry entry;
+    const char* absent;  // a name the declarations leave without entry
+  };
+  const Case cases[] = {
+      {"every field",
+       "_lge_runlevels.a = {'boot', '_override', 'designer', true}",
+       "a",
+       true,
+       {"boot", "_override", "designer", 1, 1},
+       ""},
+      {"defaults for missing and mistyped elements",
+       "_lge_runlevels.b = {3, 5, false, 'yes'}",
+       "b",
+       true,
+       {"3", "", "programmer", 0, 0},
+       ""},
+      {"a mode other than the override",
+       "_lge_runlevels.m = {'x', 'quiet'}",
+       "m",
+       true,
+       {"x", "quiet", "programmer", 0, 0},
+       ""},
+      {"a second declaration is dropped",
+       "_lge_runlevels.c = {'first'} _lge_runlevels.c = {'second', 'm'}",
+       "c",
+       true,
+       {"first", "", "programmer", 0, 0},
+       ""},
+      {"a level naming a key forwards the next declaration",
+       "_lge_runlevels.d = {'game:next'} _lge_runlevels.d = {'later', 'm', 'artist', false}",
+       "game:next",
+       true,
+       {"later", "m", "artist", 0, 0},
+       "d"},
+      {"the forwarded key is overwritten",
+       "_lge_runlevels.h = {'k:1'} _lge_runlevels['k:1'] = {'old'} _lge_runlevels.h = {'new'}",
+       "k:1",
+       true,
+       {"new", "", "programmer", 0, 0},
+       "h"},
+      {"a value that is not a table declares nothing", "_lge_runlevels.e = 'boot'", "e", false, {}, "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Run(c.script));
+    const RunLevelStore* store = RunLevelsOf(L());
+    ASSERT_NE(store, nullptr);
+    const RunLevelEntry* entry = store->Find(c.key);
+    ASSERT_EQ(entry != nullptr, c.stored);
+    if (entry) {
+      EXPECT_EQ(entry->level, c.entry.level);
+      EXPECT_EQ(entry->mode, c.entry.mode);
+      EXPECT_EQ(entry->authority, c.entry.authority);
+      EXPECT_EQ(entry->isOverride, c.entry.isOverride);
+      EXPECT_EQ(entry->checkFlag, c.entry.checkFlag);
+    }
+    if (*c.absent) EXPECT_EQ(store->Find(c.absent), nullptr);
+    ASSERT_TRUE(Run("r = tostring(next(_lge_runlevels))"));
+    EXPECT_EQ(Text("r"), "nil") << "the declarations table stays empty";
+  }
 }
 
 }  // namespace

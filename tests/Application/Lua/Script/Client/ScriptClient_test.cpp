@@ -10,6 +10,9 @@
 #include "Application/Lua/Script/Client/Core/EngineServices.h"
 #include "Application/Lua/Script/Client/InitializeWaitingActorContainer.h"
 #include "Application/Lua/Script/Client/ScriptClient.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/RunLevelStore.h"
+#include "Component/source/Lua/ScriptGlobals.h"
 #include "tests/Application/Lua/Script/Client/ClientTestSupport.h"
 #include "tools/ClientScripts/ClientScriptWriters.h"
 
@@ -45,6 +48,17 @@ class ScriptClientTest : public ClientFixture {
     Start();
     Step(kLoadSteps);
   }
+  // The built-in ProgDebugBaseClass text declares its start-up method's run
+  // level; the declaration goes to the store, the table stays empty.
+  void ExpectProgDebugRunLevel() {
+    const GE::RunLevelStore* store = GE::RunLevelsOf(L());
+    ASSERT_NE(store, nullptr);
+    const GE::RunLevelEntry* entry = store->Find("ProgDebugBaseClass:_onInit");
+    ASSERT_NE(entry, nullptr) << "the built-in ProgDebugBaseClass text ran";
+    EXPECT_EQ(entry->level, "master");
+    EXPECT_EQ(entry->isOverride, 1);
+    EXPECT_EQ("true", Eval("next(_lge_runlevels) == nil"));
+  }
 };
 
 TEST_F(ScriptClientTest, StartUpRunsTheModulesTheBuiltInTextAndTheStaticTable) {
@@ -52,8 +66,7 @@ TEST_F(ScriptClientTest, StartUpRunsTheModulesTheBuiltInTextAndTheStaticTable) {
       Tools::ClientScripts::WriteSaneStaticActorTable({{7, "/Static/Gate"}, {9, "/Static/Bell"}}));
   StartLoaded();
   EXPECT_EQ("1", Eval("systemBaseRuns"));
-  EXPECT_EQ("table", Eval("type(_lge_runlevels[\"ProgDebugBaseClass:_onInit\"])"))
-      << "the built-in ProgDebugBaseClass text ran after /System/SystemBaseClass";
+  ExpectProgDebugRunLevel();  // the built-in text ran after /System/SystemBaseClass
   EXPECT_EQ("function", Eval("type(ActorBaseClass._callSuperClassFunc)"))
       << "the embedded /prog/ActorBaseClass ran";
   const GE::IndividualIndex gate = Engine().GetStaticIndex(Utf8String("Gate"));
@@ -146,7 +159,7 @@ TEST_F(ScriptClientTest, TheModuleListenerCountsModulesThatFailToLoad) {
   std::filesystem::remove(root_.Path() + TestSupport::StoredModulePath("/World/OtherArea"));
   Start();
   Step(kLoadSteps);
-  EXPECT_EQ("table", Eval("type(_lge_runlevels[\"ProgDebugBaseClass:_onInit\"])"));
+  ExpectProgDebugRunLevel();
 }
 
 TEST_F(ScriptClientTest, AMalformedStaticTableRegistersNothingAndSaysSo) {
