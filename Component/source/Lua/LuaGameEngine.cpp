@@ -498,6 +498,10 @@ void LuaGameEngine::ReleaseHeldIndexes() {
   if (impl_) impl_->ReleaseHeldIndexes();
 }
 
+void LuaGameEngine::DisableIndexCounting() {
+  if (impl_) impl_->DisableIndexCounting();
+}
+
 void LuaGameEngine::RemoveInstance(LuaControlBase* control) {
   if (impl_) impl_->RemoveInstance(impl_->InstanceOf(control));
 }

@@ -233,6 +233,8 @@ class LuaGameEngine {
   void ReleaseByIndex(IndividualIndex index);
   void HoldIndex(IndividualIndex index);
   void ReleaseHeldIndexes();
+  // Switches the index table's reference counting off (it starts on).
+  void DisableIndexCounting();
 
   // Records and aliases.
   void RemoveInstance(LuaControlBase* control);

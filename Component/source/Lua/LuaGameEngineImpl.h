@@ -271,6 +271,9 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   // would ever release it, and it would block ReleaseByIndex for good.
   void HoldIndex(IndividualIndex index);
   void ReleaseHeldIndexes();
+  void DisableIndexCounting() {
+    if (indexTable_) indexTable_->SetCounting(false);
+  }
   bool IsIndexHeld(IndividualIndex index) const { return heldIndexes_.count(index) != 0; }
   // Reload in place: the loader forgets its modules, a pending error is
   // cleared, and every record (or the one of that name) loses the functions

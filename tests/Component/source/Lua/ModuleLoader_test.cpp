@@ -547,7 +547,10 @@ TEST_F(StaticControlTest, HoldingCountsOnlyWhileTheIndexTableCounts) {
     engine.GetStaticControl(index);
     Steps(3);
     ASSERT_NE(engine.FindControl(index), nullptr);
-    table.SetCounting(c.counting);
+    // Counting starts on; the engine's switch turns it off.
+    ASSERT_TRUE(table.IsCounting());
+    if (!c.counting) engine.DisableIndexCounting();
+    EXPECT_EQ(table.IsCounting(), c.counting);
     engine.HoldIndex(index);
     EXPECT_EQ(Impl().IsIndexHeld(index), c.held);
     engine.ReleaseByIndex(index);

@@ -65,7 +65,8 @@ TEST(Variant, EachAccessorAnswersOnlyItsOwnKindsValue) {
   }
   Variant moved = Variant::String(Utf8String("moved"));
   Variant target(std::move(moved));
-  EXPECT_EQ(moved.GetKind(), VariantKind::Empty);
+  // The moved-from state is what is checked.
+  EXPECT_EQ(moved.GetKind(), VariantKind::Empty);  // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(moved.GetInteger(), 0);
   EXPECT_STREQ(target.GetString().GetBuffer(), "moved");
   EXPECT_EQ(target.GetStringReferences(), 1u);
