@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "yorb/Crypt/Adler32Blocks.h"
 #include "yorb/Crypt/Blowfish.h"
 #include "yorb/Crypt/Crc32.h"
 #include "yorb/Crypt/Crc32Blocks.h"
@@ -475,6 +476,75 @@ TEST(Crc32, FormsAgreeWithZlibOverLengthsAndOffsets) {
   }
   // No bytes give 0, as zlib says, whatever the length.
   for (const Form& form : forms) EXPECT_EQ(form.function(0x1234, nullptr, 1000), 0u) << form.name;
+}
+
+// Every form against zlib's own adler32: every length to 300 (the vector
+// steps and the tail), lengths around the reduction bound of 5552 bytes and
+// multi-MiB ones, at every offset within 32 bytes, from several checksums
+// under way; all-0xFF bytes make the sums largest between reductions.
+TEST(Adler32, FormsAgreeWithZlibOverLengthsOffsetsAndStarts) {
+  struct Form {
+    const char* name;
+    Adler32Blocks::Function function;
+  };
+  std::vector<Form> forms = {{"zlib", &Adler32Blocks::Zlib}, {"best", Adler32Blocks::Best()}};
+  if (Adler32Blocks::HasSsse3()) forms.push_back({"ssse3", &Adler32Blocks::Ssse3});
+  if (Adler32Blocks::HasAvx2()) forms.push_back({"avx2", &Adler32Blocks::Avx2});
+  constexpr std::size_t kLarge = 3 * 1024 * 1024 + 77;
+  std::mt19937 random(31);
+  std::vector<std::uint8_t> randomBytes(kLarge + 32);
+  for (auto& byte : randomBytes) byte = static_cast<std::uint8_t>(random());
+  const std::vector<std::uint8_t> fullBytes(kLarge + 32, 0xFF);
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 300; ++length) lengths.push_back(length);
+  for (const std::size_t length : {511u, 1024u, 4095u, 5503u, 5504u, 5535u, 5536u, 5551u, 5552u, 5553u, 5600u,
+                                   11104u, 11105u, 65536u, 70001u})
+    lengths.push_back(length);
+  // Checksums under way: the start, the largest sums, zero sums and a mixed one.
+  const std::uint32_t starts[] = {Adler32Blocks::kStart, 0xFFF0FFF0u, 0u, 0x1234ABCDu % 0xFFF10000u};
+  struct Input {
+    const char* name;
+    const std::vector<std::uint8_t>* bytes;
+  };
+  for (const Input& input : {Input{"random", &randomBytes}, Input{"all 0xFF", &fullBytes}}) {
+    for (const std::uint32_t start : starts) {
+      for (const std::size_t length : lengths) {
+        for (std::size_t offset = 0; offset < 32; ++offset) {
+          const std::uint8_t* data = input.bytes->data() + offset;
+          const auto expected = static_cast<std::uint32_t>(::adler32_z(start, data, length));
+          for (const Form& form : forms) {
+            ASSERT_EQ(form.function(start, data, length), expected)
+                << form.name << ' ' << input.name << " length " << length << " offset " << offset << " start "
+                << start;
+          }
+        }
+      }
+      for (const std::size_t offset : {0u, 17u}) {
+        const std::uint8_t* data = input.bytes->data() + offset;
+        const auto expected = static_cast<std::uint32_t>(::adler32_z(start, data, kLarge));
+        for (const Form& form : forms)
+          ASSERT_EQ(form.function(start, data, kLarge), expected) << form.name << ' ' << input.name;
+      }
+    }
+  }
+  // A stream split at every byte of its first 300 agrees with the whole.
+  for (const Input& input : {Input{"random", &randomBytes}, Input{"all 0xFF", &fullBytes}}) {
+    const std::uint8_t* data = input.bytes->data() + 3;
+    constexpr std::size_t kWhole = 12000;
+    const auto whole = static_cast<std::uint32_t>(::adler32_z(Adler32Blocks::kStart, data, kWhole));
+    for (std::size_t split = 0; split <= 300; ++split) {
+      for (const Form& form : forms) {
+        const std::uint32_t first = form.function(Adler32Blocks::kStart, data, split);
+        ASSERT_EQ(form.function(first, data + split, kWhole - split), whole)
+            << form.name << ' ' << input.name << " split " << split;
+      }
+    }
+  }
+  // No bytes give the start, as zlib says, whatever the length.
+  for (const Form& form : forms) EXPECT_EQ(form.function(0x1234, nullptr, 1000), 1u) << form.name;
+  EXPECT_EQ(
+      Adler32Blocks::Best()(Adler32Blocks::kStart, reinterpret_cast<const std::uint8_t*>("Wikipedia"), 9),
+      0x11E60398u);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -336,6 +339,70 @@ TEST_F(ApplyTest, ACorruptZlibStreamLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(ErrorStack::GetLast(), PatchError::kFinishFailed);
   EXPECT_EQ(Snapshot(root_), before);
   EXPECT_TRUE(Leftovers().empty());
+}
+
+// A damaged zlib wrapper fails as damaged deflate data does: a bad header or
+// checksum as a corrupt block (zlib's data error under the inflate failure),
+// a trailer cut short as a stream cut short; the log and error stack are the
+// same, the target is untouched and no temporary file stays. A preset
+// dictionary, which zlib would wait for forever, is refused as damaged.
+TEST_F(ApplyTest, DamagedZlibHeadersAndTrailersFailAsDamagedStreams) {
+  using Bytes = std::vector<std::uint8_t>;
+  struct Outcome {
+    std::string log;
+    std::vector<ErrorStack::Code> stack;
+  };
+  const auto runWith = [&](const std::function<void(Bytes&)>& damage) {
+    Tools::Patch::PatchBlock block = MakeBlock('M', "old tool", "new tool, a little longer", 'Z');
+    damage(block.data);
+    ZuDudezWriter writer(2);
+    writer.WriteFileHeader(1);
+    writer.WriteEntry("bin/tool", {block});
+    WritePatchBytes(writer.GetBytes());
+    const TreeState before = Snapshot(root_);
+    EXPECT_FALSE(Run(Apply::kModeApply));
+    EXPECT_TRUE(OnStack(PatchError::kInflateFailed));
+    EXPECT_EQ(ErrorStack::GetLast(), PatchError::kFinishFailed);
+    EXPECT_EQ(Snapshot(root_), before);
+    EXPECT_TRUE(Leftovers().empty());
+    ErrorStack::Codes codes;
+    ErrorStack::Save(codes);
+    return Outcome{log_, {codes.begin(), codes.end()}};
+  };
+  const Outcome corruptBlock = runWith([](Bytes& data) { data[2] = 0xFF; });  // reserved block type
+  const Outcome cutShort = runWith([](Bytes& data) { data.resize(data.size() / 2); });
+  EXPECT_TRUE(std::find(corruptBlock.stack.begin(), corruptBlock.stack.end(), Z_DATA_ERROR) !=
+              corruptBlock.stack.end());
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    bool likeCorruptBlock;
+  };
+  const Case cases[] = {
+      {"header check bits", [](Bytes& data) { data[1] ^= 0x01; }, true},
+      {"method",
+       [](Bytes& data) {
+         data = Bytes{0x77, 0x85};
+       },
+       true},
+      {"preset dictionary",
+       [](Bytes& data) {
+         Bytes withDictionary = {0x78, 0xBB, 0, 0, 0, 1};
+         withDictionary.insert(withDictionary.end(), data.begin() + 2, data.end());
+         data = withDictionary;
+       },
+       true},
+      {"checksum", [](Bytes& data) { data.back() ^= 0x40; }, true},
+      {"trailer short by one", [](Bytes& data) { data.pop_back(); }, false},
+      {"no trailer", [](Bytes& data) { data.resize(data.size() - 4); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = runWith(c.damage);
+    const Outcome& like = c.likeCorruptBlock ? corruptBlock : cutShort;
+    EXPECT_EQ(outcome.log, like.log);
+    EXPECT_EQ(outcome.stack, like.stack);
+  }
 }
 
 TEST_F(ApplyTest, ThreeAddBlocksWriteOnlyTheLastBlocksData) {
