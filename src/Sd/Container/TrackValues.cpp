@@ -1,7 +1,5 @@
 #include "src/Sd/Container/TrackValues.h"
 
-#include <bit>
-#include <climits>
 #include <cmath>
 
 namespace YORB::Ulka::Engine::Sd::Container {
