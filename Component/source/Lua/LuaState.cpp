@@ -117,7 +117,12 @@ void CoroutineRun::Execute() {
 }
 
 void FiberPool::Lent::Go(void* self) {
-  static_cast<Lent*>(self)->run->Execute();
+  auto* lent = static_cast<Lent*>(self);
+  if (lent->task != nullptr) [[unlikely]] {
+    lent->task(lent->taskArgument);
+    return;
+  }
+  lent->run->Execute();
 }
 
 namespace {
@@ -329,6 +334,10 @@ void LuaState::Resume(int nargs) {
   // wait's results lie the waiting call's own values.
   if (!run->yielded && SkipEmptyCall(nargs)) return;
   ResumeOn(run, nargs);
+}
+
+std::shared_ptr<FiberPool> LuaState::GetFiberPool() const {
+  return PoolOf(state_);
 }
 
 CoroutineRun* LuaState::GetRun(bool create) const {
