@@ -65,7 +65,14 @@ struct FiberPool {
 struct CoroutineRun {
   CoroutineRun(lua_State* thread, std::shared_ptr<FiberPool> fibers) : L(thread), pool(std::move(fibers)) {}
   // The run's body on the fiber.
-  void Execute();
+  void Execute() {
+    status = lua_pcall(L, nargs, LUA_MULTRET, 0);
+    // A termination unwound to here: the hook that kept raising is done.
+    if (raise) [[unlikely]] {
+      raise = false;
+      lua_sethook(L, nullptr, 0, 0);
+    }
+  }
   bool IsRunning() const { return lent && lent->fiber.IsRunning(); }
   // Switches to the run's fiber (borrowed when it has none) until the run
   // waits or ends; an ended run gives its fiber back.
@@ -139,19 +146,20 @@ struct InPlaceCarrier {
 // waited and was ended later by whoever resumed it: the caller's frames
 // must then return to the fiber's base touching nothing.
 inline bool LuaState::RunInPlace(CoroutineRun* run, InPlaceCarrier& carrier, int nargs, bool mayBeEmpty) {
-  if (run->IsRunning() || run->yielded) [[unlikely]]
+  if (run->IsRunning() || run->yielded || run->lent) [[unlikely]]
     RefuseResume(nargs, true);
   if (mayBeEmpty && SkipEmptyCall(nargs)) return false;
   run->nargs = nargs;
   run->status = 0;
-  run->lent = std::move(carrier.lent);
+  // Swapped, not moved: the run holds no fiber of its own here.
+  run->lent.swap(carrier.lent);
   carrier.run = run;
   run->Execute();
   if (run->detached) [[unlikely]] {
     run->detached = false;
     return true;
   }
-  carrier.lent = std::move(run->lent);
+  carrier.lent.swap(run->lent);
   carrier.run = nullptr;
   if (run->status != 0) [[unlikely]]
     FailRun(run->status);

@@ -107,15 +107,6 @@ std::unique_ptr<FiberPool::Lent> FiberPool::MakeLent() {
   return lent;
 }
 
-void CoroutineRun::Execute() {
-  status = lua_pcall(L, nargs, LUA_MULTRET, 0);
-  // A termination unwound to here: the hook that kept raising is done.
-  if (raise) {
-    raise = false;
-    lua_sethook(L, nullptr, 0, 0);
-  }
-}
-
 void FiberPool::Lent::Go(void* self) {
   auto* lent = static_cast<Lent*>(self);
   if (lent->task != nullptr) [[unlikely]] {
