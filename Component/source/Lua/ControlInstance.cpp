@@ -227,11 +227,6 @@ void ControlInstance::CallLoop(void* loopNameKey, std::uint16_t info) {
   thread_->CallLoopFunction(this, loopNameKey, info);
 }
 
-bool ControlInstance::CallLoopInPlace(void* loopNameKey, std::uint16_t info, InPlaceCarrier& carrier) {
-  if (dormant_ || !thread_) return false;
-  return thread_->CallLoopFunctionInPlace(this, loopNameKey, info, carrier);
-}
-
 void ControlInstance::CallUpdate(ControlEngine& engine) {
   if (!dormant_ && control_) control_->Update(engine.GetFacade(), index_);
 }

@@ -15,7 +15,6 @@
 namespace Component::Lua::GameEngine {
 
 class ControlInstance;
-struct InPlaceCarrier;
 class LuaGameEngineImpl;
 class LuaThread;
 class WorkHolder;
@@ -140,9 +139,6 @@ class ControlInstance {
   void CallUpdate(ControlEngine& engine);
   // Hands a loop call to the control's own thread unless the record is dormant.
   void CallLoop(void* loopNameKey, std::uint16_t info);
-  // The same on the carrier's fiber (LuaThread::CallLoopFunctionInPlace):
-  // true when the call waited and has been ended by its resumer since.
-  bool CallLoopInPlace(void* loopNameKey, std::uint16_t info, InPlaceCarrier& carrier);
   // The control's own script thread (not owned; its anchor owns it).
   void SetThread(LuaThread* thread) { thread_ = thread; }
   LuaThread* GetThread() const { return thread_; }

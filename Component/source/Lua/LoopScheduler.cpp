@@ -133,9 +133,12 @@ void LoopScheduler::RunDue(InPlaceCarrier* carrier) {
     const LoopEntry entry = due_.front();
     if (carrier != nullptr) {
       carried_ = entry;
-      // A call that waited comes back here only when its run has ended,
-      // long after this tick: this frame only returns to the fiber's base.
-      if (entry.control->CallLoopInPlace(loopNameKey_, entry.info, *carrier)) return;
+      // As CallLoop does, without its frame. A call that waited comes back
+      // here only when its run has ended, long after this tick: this frame
+      // only returns to the fiber's base.
+      LuaThread* thread = entry.control->IsDormant() ? nullptr : entry.control->GetThread();
+      if (thread && thread->CallLoopFunctionInPlace(entry.control, loopNameKey_, entry.info, *carrier))
+        return;
     } else {
       entry.control->CallLoop(loopNameKey_, entry.info);
     }

@@ -221,14 +221,14 @@ bool LuaThread::ReportFailure(const Exception& failure) {
 }
 
 [[gnu::always_inline]] inline bool LuaThread::ResumeReporting(int nargs, InPlaceCarrier* carrier,
-                                                              bool* detached) {
+                                                              bool* detached, int functionIndex) {
   // Only the outermost resume of the coroutine starts or resumes its run:
   // with one in progress, the fiber is running and the resume is refused.
   const bool outermost = executing_ == 0;
   // A script method's closure taken off the base leaves no empty function
   // to look for.
-  const bool mayBeEmpty =
-      !(outermost && !notifyControl_ && calls_.IsEmpty() && !IsSuspended() && EnterBaseMethod(nargs));
+  const bool mayBeEmpty = !(outermost && !notifyControl_ && calls_.IsEmpty() && !IsSuspended() &&
+                            EnterBaseMethod(nargs, functionIndex));
   ++executing_;
   bool ok = true;
   try {
@@ -259,9 +259,9 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   return ok;
 }
 
-bool LuaThread::EnterBaseMethod(int nargs) {
+bool LuaThread::EnterBaseMethod(int nargs, int functionIndex) {
   lua_State* L = state_.Get();
-  const int function = lua_gettop(L) - nargs;
+  const int function = functionIndex > 0 ? functionIndex : lua_gettop(L) - nargs;
   if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return false;
   // A thread mostly starts the same method again: the closure seen last
   // names its record while no script method closure was made since (the
@@ -513,10 +513,10 @@ bool LuaThread::CallLoopFunctionInPlace(ControlInstance* control, void* registry
     carrier->thread = this;
     carrier->previousThread = previous;
     bool detached = false;
-    ResumeReporting(2, carrier, &detached);
+    ResumeReporting(2, carrier, &detached, top + 1);
     if (detached) return true;
   } else {
-    ResumeReporting(2);
+    ResumeReporting(2, nullptr, nullptr, top + 1);
   }
   if (!IsSuspended()) {
     FinishRun();

@@ -248,7 +248,10 @@ class LuaThread {
   void StartWithValues(ControlInstance* control, FunctionCallValueList& values);
   // Resumes the coroutine; reports the engine's three Lua failures. With a
   // carrier the run is made in place; detached is set when it waited.
-  bool ResumeReporting(int nargs, InPlaceCarrier* carrier = nullptr, bool* detached = nullptr);
+  // The caller may tell where the run's function lies (0: below the
+  // arguments, found from the stack top).
+  bool ResumeReporting(int nargs, InPlaceCarrier* carrier = nullptr, bool* detached = nullptr,
+                       int functionIndex = 0);
   // A loop call of either kind (in place with a carrier).
   bool CallLoop(ControlInstance* control, void* registryKey, std::uint16_t interval, InPlaceCarrier* carrier);
   // A new run whose function is a script method's closure: when the
@@ -258,7 +261,7 @@ class LuaThread {
   // frame; the context is left when the run ends without error, as the
   // closure leaves it (true). Otherwise nothing changes and the closure
   // runs (false).
-  bool EnterBaseMethod(int nargs);
+  bool EnterBaseMethod(int nargs, int functionIndex);
   bool ReportFailure(const class Exception& failure);
   void ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
   void ReadDeclaredResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
