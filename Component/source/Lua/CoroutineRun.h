@@ -76,7 +76,7 @@ struct CoroutineRun {
   bool IsRunning() const { return lent && lent->fiber.IsRunning(); }
   // Switches to the run's fiber (borrowed when it has none) until the run
   // waits or ends; an ended run gives its fiber back.
-  bool SwitchIn() {
+  [[gnu::always_inline]] bool SwitchIn() {
     if (!lent) {
       lent = pool->Take();
       if (!lent) return false;
@@ -101,13 +101,13 @@ struct CoroutineRun {
   std::unique_ptr<FiberPool::Lent> lent;
 };
 
-inline void LuaState::ResumeRun(CoroutineRun* run, int nargs, bool mayBeEmpty) {
+[[gnu::always_inline]] inline void LuaState::ResumeRun(CoroutineRun* run, int nargs, bool mayBeEmpty) {
   if (mayBeEmpty && !run->yielded && SkipEmptyCall(nargs)) return;
   ResumeOn(run, nargs);
 }
 
 // Refusals (a running run, no fiber to lend) and failures leave out of line.
-inline void LuaState::ResumeOn(CoroutineRun* run, int nargs) {
+[[gnu::always_inline]] inline void LuaState::ResumeOn(CoroutineRun* run, int nargs) {
   if (run->IsRunning()) [[unlikely]]
     RefuseResume(nargs, true);
   if (run->yielded) {
