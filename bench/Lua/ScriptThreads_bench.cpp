@@ -170,21 +170,14 @@ struct FrameSwitch {
   bool keepGoing = true;
 };
 
-// Each frame calls the next (never a jump) and returns after it.
-[[gnu::noinline]] void ResumeBelow(int depth, Yorb::Thread::Fiber* fiber) {
+// Each frame calls the next (never a jump) and returns after it; one copy
+// per side, so that each side's calls stay predictable on their own.
+template <void (Yorb::Thread::Fiber::*Switch)()>
+[[gnu::noinline]] void SwitchBelow(int depth, Yorb::Thread::Fiber* fiber) {
   if (depth == 0) {
-    fiber->Resume();
+    (fiber->*Switch)();
   } else {
-    ResumeBelow(depth - 1, fiber);
-  }
-  asm volatile("" ::: "memory");
-}
-
-[[gnu::noinline]] void SuspendBelow(int depth, Yorb::Thread::Fiber* fiber) {
-  if (depth == 0) {
-    fiber->Suspend();
-  } else {
-    SuspendBelow(depth - 1, fiber);
+    SwitchBelow<Switch>(depth - 1, fiber);
   }
   asm volatile("" ::: "memory");
 }
@@ -200,7 +193,7 @@ struct FrameSwitch {
 
 void SuspendFromDepth(void* argument) {
   auto* frames = static_cast<FrameSwitch*>(argument);
-  while (frames->keepGoing) SuspendBelow(frames->depth, frames->fiber);
+  while (frames->keepGoing) SwitchBelow<&Yorb::Thread::Fiber::Suspend>(frames->depth, frames->fiber);
 }
 
 void BM_FiberSwitchFrames(benchmark::State& state) {
@@ -209,7 +202,7 @@ void BM_FiberSwitchFrames(benchmark::State& state) {
   Yorb::Thread::Fiber fiber(GE::LuaState::kThreadStackBytes, &SuspendFromDepth, &frames);
   frames.fiber = &fiber;
   fiber.Resume();
-  for (auto _ : state) ResumeBelow(frames.depth, &fiber);
+  for (auto _ : state) SwitchBelow<&Yorb::Thread::Fiber::Resume>(frames.depth, &fiber);
   frames.keepGoing = false;
   fiber.Resume();
   if (!fiber.IsFinished()) state.SkipWithError("the routine did not end");
