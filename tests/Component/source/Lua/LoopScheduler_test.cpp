@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -273,32 +272,40 @@ TEST_F(LoopTest, CallsInPlaceMatchCallsOnTheirOwnFibers) {
     const char* name;
     const char* aBody;
     const char* bBody;
+    // The body of a's script function that inner() calls.
+    const char* innerBody;
     // Cancel a's wait after this many steps (0: never).
     int cancelAfter;
+    std::uint16_t budgetMs;
   };
+  const char* const waits = "return pause(2)";
   const Case cases[] = {
-      {"plain calls", "", "", 0},
+      {"plain calls", "", "", waits, 0, 0},
       {"a wait's value comes two passes later; its control's fires skip meanwhile",
-       "got = (got or '') .. pause(2) .. ';'", "", 0},
+       "got = (got or '') .. pause(2) .. ';'", "", waits, 0, 0},
       {"two waits in one call, and one of another control",
-       "got = (got or '') .. pause(1) .. pause(1) .. ';'", "other = (other or '') .. pause(3) .. ';'", 0},
+       "got = (got or '') .. pause(1) .. pause(1) .. ';'", "other = (other or '') .. pause(3) .. ';'", waits,
+       0, 0},
       {"a wait inside pcall", "local ok, v = pcall(pause, 1) got = (got or '') .. tostring(ok) .. v .. ';'",
-       "", 0},
-      {"a wait inside a nested call from native code", "got = (got or '') .. inner() .. ';'", "", 0},
-      {"a nested call that does not wait", "got = (got or '') .. inner() .. ';'", "", 0},
-      {"an error is reported and the entry re-armed", "error('boom')", "", 0},
-      {"an error after the wait", "pause(1) error('late')", "", 0},
+       "", waits, 0, 0},
+      {"a wait inside a nested call from native code", "got = (got or '') .. inner() .. ';'", "", waits, 0,
+       0},
+      {"a nested call that does not wait", "got = (got or '') .. inner() .. ';'", "", "return 7", 0, 0},
+      {"an error is reported and the entry re-armed", "error('boom')", "", waits, 0, 0},
+      {"an error after the wait", "pause(1) error('late')", "", waits, 0, 0},
       {"an error caught by the script", "local ok = pcall(error, 'caught') got = (got or '') .. tostring(ok)",
-       "", 0},
+       "", waits, 0, 0},
       {"a debug hook sees the same lines",
        "debug.sethook(function() hooks = (hooks or 0) + 1 end, 'l')\n local x = 1\n x = x + 1\n "
        "debug.sethook()",
-       "", 0},
+       "", waits, 0, 0},
       {"a hook across a wait",
-       "debug.sethook(function() hooks = (hooks or 0) + 1 end, 'l')\n pause(1)\n debug.sethook()", "", 0},
-      {"a waiting call terminated", "got = (got or '') .. pause(100)", "", 2},
+       "debug.sethook(function() hooks = (hooks or 0) + 1 end, 'l')\n pause(1)\n debug.sethook()", "", waits,
+       0, 0},
+      {"a waiting call terminated", "got = (got or '') .. pause(100)", "", waits, 2, 0},
+      {"a call that waits uses up the budget", "advance(11) got = (got or '') .. pause(1) .. ';'",
+       "advance(1)", waits, 0, 10},
   };
-  const char* innerText[] = {"function %s:inner() return pause(2) end", "function %s:inner() return 7 end"};
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,16 +319,13 @@ TEST_F(LoopTest, CallsInPlaceMatchCallsOnTheirOwnFibers) {
       Register("inner", &CallInner);
       ASSERT_TRUE(Run("calls = {} function log(name, dt) calls[#calls + 1] = name .. '=' .. dt end"));
       Impl().GetLoopScheduler().SetCallsInPlace(inPlace);
+      engine.SetLoopTimeBudget(c.budgetMs);
       ++round;
       const std::string a = "a" + std::to_string(round);
       const std::string b = "b" + std::to_string(round);
       TestControl* control = Looping(a.c_str(), {10}, c.aBody);
       Looping(b.c_str(), {10}, c.bBody);
-      const char* inner =
-          std::string(c.name).find("not wait") != std::string::npos ? innerText[1] : innerText[0];
-      char text[128];
-      std::snprintf(text, sizeof text, inner, a.c_str());
-      ASSERT_TRUE(Run(text));
+      ASSERT_TRUE(Run("function " + a + ":inner() " + c.innerBody + " end"));
       engine.Update();
       std::string seen;
       for (int step = 1; step <= 6; ++step) {
