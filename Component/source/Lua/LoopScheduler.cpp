@@ -1,9 +1,13 @@
 #include "Component/source/Lua/LoopScheduler.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/CoroutineRun.h"
 #include "Component/source/Lua/EngineClock.h"
+#include "Component/source/Lua/LuaThread.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -27,6 +31,7 @@ void LoopScheduler::Clear() {
   spareGroup_ = std::vector<LoopEntry>();
   lastGroup_ = schedule_.end();
   due_.clear();
+  if (!ticking_) fibers_.reset();
 }
 
 void LoopScheduler::Schedule(std::uint64_t now, std::uint16_t interval, ControlInstance* control,
@@ -109,17 +114,90 @@ void LoopScheduler::Tick() {
     if (group.capacity() > spareGroup_.capacity()) spareGroup_.swap(group);
     EraseGroup(schedule_.begin());
   }
-  const std::uint32_t start = clock_->Milliseconds();
+  tickStart_ = clock_->Milliseconds();
+  if (callsInPlace_ && !ticking_ && RunDueInPlace()) return;
+  RunDue(nullptr);
+}
+
+bool LoopScheduler::AfterCall(const LoopEntry& entry) {
+  if (!due_.empty() && due_.front().control == entry.control) {
+    due_.pop_front();
+    Schedule(Now(), static_cast<std::uint16_t>(entry.info & kIntervalMask), entry.control,
+             (entry.info & kTenfoldFlag) != 0);
+  }
+  return budgetMs_ != 0 && MillisecondsBetween(tickStart_, clock_->Milliseconds()) > budgetMs_;
+}
+
+void LoopScheduler::RunDue(InPlaceCarrier* carrier) {
   while (!due_.empty()) {
     const LoopEntry entry = due_.front();
-    entry.control->CallLoop(loopNameKey_, entry.info);
-    if (!due_.empty() && due_.front().control == entry.control) {
-      due_.pop_front();
-      Schedule(Now(), static_cast<std::uint16_t>(entry.info & kIntervalMask), entry.control,
-               (entry.info & kTenfoldFlag) != 0);
+    if (carrier != nullptr) {
+      carried_ = entry;
+      // As CallLoop does, without its frame. A call that waited comes back
+      // here only when its run has ended, long after this tick: this frame
+      // only returns to the fiber's base.
+      LuaThread* thread = entry.control->IsDormant() ? nullptr : entry.control->GetThread();
+      if (thread && thread->CallLoopFunctionInPlace(entry.control, loopNameKey_, entry.info, *carrier))
+        return;
+    } else {
+      entry.control->CallLoop(loopNameKey_, entry.info);
     }
-    if (budgetMs_ != 0 && MillisecondsBetween(start, clock_->Milliseconds()) > budgetMs_) return;
+    if (AfterCall(entry)) return;
   }
+}
+
+namespace {
+struct CarriedTick {
+  LoopScheduler* scheduler;
+  InPlaceCarrier carrier;
+};
+}  // namespace
+
+void LoopScheduler::RunCarried(void* argument) {
+  auto* tick = static_cast<CarriedTick*>(argument);
+  InPlaceCarrier* carrier = &tick->carrier;
+  try {
+    tick->scheduler->RunDue(carrier);
+  } catch (...) {
+    // Nothing may leave a fiber's routine: the resumer throws it again.
+    carrier->failure = std::current_exception();
+  }
+}
+
+bool LoopScheduler::RunDueInPlace() {
+  if (due_.empty()) return true;
+  if (!fibers_) {
+    LuaThread* thread = due_.front().control->GetThread();
+    if (!thread) return false;
+    fibers_ = thread->GetState().GetFiberPool();
+    if (!fibers_) return false;
+  }
+  const std::shared_ptr<FiberPool> pool = fibers_;
+  ticking_ = true;
+  struct Ticking {
+    bool& on;
+    ~Ticking() { on = false; }
+  } ticking{ticking_};
+  while (!due_.empty()) {
+    CarriedTick tick{this, {}};
+    tick.carrier.lent = pool->Take();
+    if (!tick.carrier.lent) return false;
+    tick.carrier.lent->task = &RunCarried;
+    tick.carrier.lent->taskArgument = &tick;
+    tick.carrier.lent->fiber.Resume();
+    if (tick.carrier.lent) {
+      // The routine ended: the due calls ran, or the budget is used up.
+      pool->Give(std::move(tick.carrier.lent));
+      if (tick.carrier.failure) std::rethrow_exception(tick.carrier.failure);
+      return true;
+    }
+    // A call waited: the fiber is its run's now. What the call would have
+    // done next is done here, and the tick goes on on another fiber.
+    tick.carrier.run->detached = true;
+    tick.carrier.thread->LeaveWaitingLoopCall(tick.carrier.previousThread);
+    if (AfterCall(carried_)) return true;
+  }
+  return true;
 }
 
 }  // namespace Component::Lua::GameEngine

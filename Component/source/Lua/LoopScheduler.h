@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Component::Lua::GameEngine {
 
 class ControlInstance;
 class EngineClock;
+struct FiberPool;
+struct InPlaceCarrier;
 
 // One periodic loop call: the control and its interval (low 15 bits), with
 // bit 15 set when the interval counts in tens of milliseconds.
@@ -38,6 +41,10 @@ class LoopScheduler {
     started_ = false;
   }
   void SetBudget(std::uint16_t milliseconds) { budgetMs_ = milliseconds; }
+  // A tick's calls run one after the other on one lent fiber, each on the
+  // stack it was called on, and only a call that waits keeps a fiber (on);
+  // or each on its own fiber (off: the general path, for comparison).
+  void SetCallsInPlace(bool on) { callsInPlace_ = on; }
   std::uint16_t GetBudget() const { return budgetMs_; }
   void Clear();
   void Schedule(std::uint64_t now, std::uint16_t interval, ControlInstance* control, bool tenfold);
@@ -65,6 +72,16 @@ class LoopScheduler {
     return schedule_.erase(group);
   }
 
+  // The due calls, in order, until the budget is used up; with a carrier
+  // on its fiber. Returns at once when a call that waited ends later.
+  void RunDue(InPlaceCarrier* carrier);
+  // RunDue on lent fibers; false when no fiber could be had.
+  bool RunDueInPlace();
+  static void RunCarried(void* carrier);
+  // After a call: re-arms its entry unless the call removed it; true when
+  // the budget is used up.
+  bool AfterCall(const LoopEntry& entry);
+
   ScheduleMap schedule_;
   // The group the last entry was appended to: the calls of one tick mostly
   // re-arm at the same time, so the next one is appended without a search.
@@ -73,6 +90,14 @@ class LoopScheduler {
   // An empty block kept from a group that fell due, for the next new group.
   std::vector<LoopEntry> spareGroup_;
   std::uint16_t budgetMs_ = 0;
+  // The tick in progress: its start, and the entry of the call running in
+  // place (which the fiber's resumer finishes when the call waits).
+  std::uint32_t tickStart_ = 0;
+  LoopEntry carried_{nullptr, 0};
+  bool ticking_ = false;
+  bool callsInPlace_ = true;
+  // Where the tick's fibers come from: the pool of the controls' state.
+  std::shared_ptr<FiberPool> fibers_;
   std::uint64_t now_ = 0;
   std::uint32_t lastTick_ = 0;
   bool started_ = false;

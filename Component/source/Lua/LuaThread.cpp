@@ -220,18 +220,26 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   return false;
 }
 
-[[gnu::always_inline]] inline bool LuaThread::ResumeReporting(int nargs) {
+[[gnu::always_inline]] inline bool LuaThread::ResumeReporting(int nargs, InPlaceCarrier* carrier,
+                                                              bool* detached, int functionIndex) {
   // Only the outermost resume of the coroutine starts or resumes its run:
   // with one in progress, the fiber is running and the resume is refused.
   const bool outermost = executing_ == 0;
   // A script method's closure taken off the base leaves no empty function
   // to look for.
-  const bool mayBeEmpty =
-      !(outermost && !notifyControl_ && calls_.IsEmpty() && !IsSuspended() && EnterBaseMethod(nargs));
+  const bool mayBeEmpty = !(outermost && !notifyControl_ && calls_.IsEmpty() && !IsSuspended() &&
+                            EnterBaseMethod(nargs, functionIndex));
   ++executing_;
   bool ok = true;
   try {
-    state_.ResumeRun(FiberRun(), nargs, mayBeEmpty);
+    if (carrier == nullptr) {
+      state_.ResumeRun(FiberRun(), nargs, mayBeEmpty);
+    } else if (state_.RunInPlace(FiberRun(), *carrier, nargs, mayBeEmpty)) [[unlikely]] {
+      // Waited and ended by whoever resumed it, which also left what this
+      // call had entered.
+      *detached = true;
+      return true;
+    }
   } catch (const Exception& failure) {
     // A run refused before it started (no fiber to lend) never entered the
     // closure: its context goes again.
@@ -251,9 +259,9 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   return ok;
 }
 
-bool LuaThread::EnterBaseMethod(int nargs) {
+bool LuaThread::EnterBaseMethod(int nargs, int functionIndex) {
   lua_State* L = state_.Get();
-  const int function = lua_gettop(L) - nargs;
+  const int function = functionIndex > 0 ? functionIndex : lua_gettop(L) - nargs;
   if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return false;
   // A thread mostly starts the same method again: the closure seen last
   // names its record while no script method closure was made since (the
@@ -466,9 +474,19 @@ bool LuaThread::StartPushedCall(int nargs) {
 }
 
 void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, const std::uint16_t& interval) {
+  CallLoop(control, registryKey, interval, nullptr);
+}
+
+bool LuaThread::CallLoopFunctionInPlace(ControlInstance* control, void* registryKey, std::uint16_t interval,
+                                        InPlaceCarrier& carrier) {
+  return CallLoop(control, registryKey, interval, &carrier);
+}
+
+[[gnu::always_inline]] inline bool LuaThread::CallLoop(ControlInstance* control, void* registryKey,
+                                                       std::uint16_t interval, InPlaceCarrier* carrier) {
   if (engine_->GetErrorHandler().IsErrorPending() || !control || !control->IsCallable() || IsWaiting() ||
       IsSuspended()) {
-    return;
+    return false;
   }
   lua_State* L = state_.Get();
   const int top = lua_gettop(L);
@@ -484,19 +502,33 @@ void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, co
   // as self.
   if (engine_->LookupMethod(state_, control) != LuaGameEngineImpl::MethodLookup::Found) {
     lua_settop(L, top);
-    return;
+    return false;
   }
   lua_pushnumber(L, static_cast<double>(interval & kIntervalMask) / kMillisecondsPerSecond);
   runBase_ = top;
   LuaThreadManager* manager = engine_->GetThreadManager();
   LuaThread* previous = manager->GetCurrentThread();
   manager->SetCurrentThread(this);
-  ResumeReporting(2);
+  if (carrier != nullptr) {
+    carrier->thread = this;
+    carrier->previousThread = previous;
+    bool detached = false;
+    ResumeReporting(2, carrier, &detached, top + 1);
+    if (detached) return true;
+  } else {
+    ResumeReporting(2, nullptr, nullptr, top + 1);
+  }
   if (!IsSuspended()) {
     FinishRun();
     lua_settop(L, top);
   }
   manager->SetCurrentThread(previous);
+  return false;
+}
+
+void LuaThread::LeaveWaitingLoopCall(LuaThread* previous) {
+  --executing_;
+  engine_->GetThreadManager()->SetCurrentThread(previous);
 }
 
 std::uint8_t LuaThread::PushCall(ControlInstance* control, const InternedString& className,

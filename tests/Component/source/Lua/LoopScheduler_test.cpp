@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Component/source/Lua/ThreadAccess.h"
 #include "EngineFixture.h"
 
 namespace Component::Lua::GameEngine::loop_test {
@@ -29,6 +30,59 @@ int StopLoop(lua_State* L) {
   LuaControlBase* control = g_loopEngine->FindControl(Utf8String(luaL_checkstring(L, 1)));
   if (control) g_loopEngine->GetImpl()->GetLoopScheduler().RemoveControl(control->GetInstance());
   return 0;
+}
+
+// Lets the thread go on at its n-th check, handing back n * 10.
+class CountedChecker : public ResumeCheckerInterface {
+ public:
+  explicit CountedChecker(int checks) : checks_(checks) {}
+  void Check(std::int32_t& status, LuaGameEngine, LuaThreadRef) override {
+    status = ++asked_ >= checks_ ? static_cast<std::int32_t>(ResumeStatus::Resume)
+                                 : static_cast<std::int32_t>(ResumeStatus::KeepWaiting);
+  }
+  void PushResults(LuaGameEngine, LuaThreadRef, ReturnValueList& list) override {
+    ValueAppender::AppendInteger(list, checks_ * 10);
+  }
+
+ private:
+  int checks_;
+  int asked_ = 0;
+};
+
+// pause(n): waits for n resumption passes as a bound method does (its call
+// record, the checker, the switch back to the engine) and answers n * 10.
+int Pause(lua_State* L) {
+  const int checks = static_cast<int>(luaL_checknumber(L, 1));
+  {
+    LuaGameEngineImpl* engine = LuaState(L).GetEngine();
+    LuaThread* thread = engine->GetThreadManager()->FindThread(LuaState(L));
+    if (!thread) return 0;
+    thread->PushCall(nullptr, engine->Intern(Utf8String("T")), engine->Intern(Utf8String("pause")),
+                     engine->Intern(Utf8String("T:pause")), 0);
+    CurrentThread(thread, engine).Wait(new CountedChecker(checks));
+    thread->SetWaitResultTypes({&ParameterType::IntegerType()});
+  }
+  return LuaThread::SuspendForWait(L);
+}
+
+// inner(): a native call that calls its control's script function "inner"
+// on the calling thread and answers its result (-1 without one).
+int CallInner(lua_State* L) {
+  double result = -1.0;
+  {
+    LuaGameEngineImpl* engine = LuaState(L).GetEngine();
+    LuaThread* thread = engine->GetThreadManager()->FindThread(LuaState(L));
+    if (!thread || !thread->GetControl()) return 0;
+    ControlInstance* control = thread->GetControl();
+    thread->PushCall(control, control->GetName(), engine->Intern(Utf8String("inner")),
+                     engine->Intern(Utf8String("T:inner")), 0);
+    FunctionCallValueList values({}, {&ParameterType::IntegerType()});
+    CurrentThread(thread, engine).CallFunction(control->GetControl(), Utf8String("inner"), values);
+    thread->EndCall();
+    if (!values.results.empty()) result = static_cast<double>(values.results[0].GetInteger());
+  }
+  lua_pushnumber(L, result);
+  return 1;
 }
 
 class LoopTest : public EngineTest {
@@ -207,6 +261,116 @@ TEST_F(LoopTest, CollectControlsListsEachOnceAndSurvivesTimerWrap) {
   // The 32-bit timer wraps between the start and the first due time.
   Step(10, 1);
   EXPECT_EQ(Calls(), "a=0.01");
+}
+
+// Loop calls made one after the other on the tick's fiber, each a fiber of
+// its own only once it waits, leave what calls on their own fibers leave:
+// the calls and their order, values of waits, errors, hooks, what still
+// waits, and a terminated wait unwound.
+TEST_F(LoopTest, CallsInPlaceMatchCallsOnTheirOwnFibers) {
+  struct Case {
+    const char* name;
+    const char* aBody;
+    const char* bBody;
+    // The body of a's script function that inner() calls.
+    const char* innerBody;
+    // Cancel a's wait after this many steps (0: never).
+    int cancelAfter;
+    std::uint16_t budgetMs;
+  };
+  const char* const waits = "return pause(2)";
+  const Case cases[] = {
+      {"plain calls", "", "", waits, 0, 0},
+      {"a wait's value comes two passes later; its control's fires skip meanwhile",
+       "got = (got or '') .. pause(2) .. ';'", "", waits, 0, 0},
+      {"two waits in one call, and one of another control",
+       "got = (got or '') .. pause(1) .. pause(1) .. ';'", "other = (other or '') .. pause(3) .. ';'", waits,
+       0, 0},
+      {"a wait inside pcall", "local ok, v = pcall(pause, 1) got = (got or '') .. tostring(ok) .. v .. ';'",
+       "", waits, 0, 0},
+      {"a wait inside a nested call from native code", "got = (got or '') .. inner() .. ';'", "", waits, 0,
+       0},
+      {"a nested call that does not wait", "got = (got or '') .. inner() .. ';'", "", "return 7", 0, 0},
+      {"an error is reported and the entry re-armed", "error('boom')", "", waits, 0, 0},
+      {"an error after the wait", "pause(1) error('late')", "", waits, 0, 0},
+      {"an error caught by the script", "local ok = pcall(error, 'caught') got = (got or '') .. tostring(ok)",
+       "", waits, 0, 0},
+      {"a debug hook sees the same lines",
+       "debug.sethook(function() hooks = (hooks or 0) + 1 end, 'l')\n local x = 1\n x = x + 1\n "
+       "debug.sethook()",
+       "", waits, 0, 0},
+      {"a hook across a wait",
+       "debug.sethook(function() hooks = (hooks or 0) + 1 end, 'l')\n pause(1)\n debug.sethook()", "", waits,
+       0, 0},
+      {"a waiting call terminated", "got = (got or '') .. pause(100)", "", waits, 2, 0},
+      {"a call that waits uses up the budget", "advance(11) got = (got or '') .. pause(1) .. ';'",
+       "advance(1)", waits, 0, 10},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string outcome[2];
+    for (const bool inPlace : {false, true}) {
+      engine.Reset();
+      g_loopEngine = &engine;
+      errors->runtime.clear();
+      Register("advance", &AdvanceClock);
+      Register("pause", &Pause);
+      Register("inner", &CallInner);
+      ASSERT_TRUE(Run("calls = {} function log(name, dt) calls[#calls + 1] = name .. '=' .. dt end"));
+      Impl().GetLoopScheduler().SetCallsInPlace(inPlace);
+      engine.SetLoopTimeBudget(c.budgetMs);
+      ++round;
+      const std::string a = "a" + std::to_string(round);
+      const std::string b = "b" + std::to_string(round);
+      TestControl* control = Looping(a.c_str(), {10}, c.aBody);
+      Looping(b.c_str(), {10}, c.bBody);
+      ASSERT_TRUE(Run("function " + a + ":inner() " + c.innerBody + " end"));
+      engine.Update();
+      std::string seen;
+      for (int step = 1; step <= 6; ++step) {
+        clock.Advance(10);
+        engine.Update();
+        Impl().GetErrorHandler().ClearPendingError();
+        if (step == c.cancelAfter) control->GetInstance()->GetThread()->Cancel();
+        seen += Calls() + "/" + std::to_string(Threads().GetWaitingCount()) + "\n";
+      }
+      for (const std::string& error : errors->runtime) seen += error.substr(0, error.find('\n')) + "\n";
+      seen += Text("got") + " " + Text("other") + " " + Text("hooks");
+      // The names differ by round only.
+      for (const std::string* name : {&a, &b}) {
+        for (std::size_t at = seen.find(*name); at != std::string::npos; at = seen.find(*name, at))
+          seen.replace(at, name->size(), name == &a ? "A" : "B");
+      }
+      outcome[inPlace ? 1 : 0] = seen;
+    }
+    EXPECT_EQ(outcome[1], outcome[0]);
+    EXPECT_NE(outcome[0].find("A=0.01"), std::string::npos) << outcome[0];
+  }
+}
+
+// Terminating a control's own thread while its loop call waits ends the
+// thread's slot; once the collector has released the thread, the control's
+// loop calls stop rather than run on the freed thread.
+TEST_F(LoopTest, AControlWhoseOwnThreadEndedStopsLooping) {
+  Register("pause", &Pause);
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "own fibers");
+    Impl().GetLoopScheduler().SetCallsInPlace(inPlace);
+    TestControl* control = Looping(inPlace ? "p" : "f", {10}, "pause(100)");
+    engine.Update();
+    Step(10, 1);
+    ASSERT_EQ(Threads().GetWaitingCount(), 1u);
+    control->GetInstance()->GetThread()->Cancel();
+    Step(10, 1);
+    EXPECT_EQ(Threads().GetWaitingCount(), 0u);
+    lua_gc(L(), LUA_GCCOLLECT, 0);
+    EXPECT_EQ(control->GetInstance()->GetThread(), nullptr);
+    Calls();
+    Step(10, 3);
+    EXPECT_EQ(Calls(), "");
+    Impl().GetLoopScheduler().RemoveControl(control->GetInstance());
+  }
 }
 
 }  // namespace Component::Lua::GameEngine::loop_test
