@@ -37,6 +37,9 @@ FrameworkElement::FrameworkElement() {
   // Every hit of the class lies inside its actual size (the hit test is
   // final here), so searches read the size directly.
   BoundOwnHits(actualWidth_.Get(), actualHeight_.Get());
+  // A plain framework element's OnPropertyChanged is the element classes'
+  // own: its Margin and Visibility changes may skip the chain.
+  SetQuietChangeClass(typeid(FrameworkElement));
 }
 
 bool FrameworkElement::SetCursorByName(const char* name) {

@@ -476,10 +476,6 @@ class FrameworkElement : public UIElement {
   virtual bool EvaluateEventTriggers(RoutedEventArgs& args);
   // Whether the style has triggers, which may watch the element's changes.
   bool HearsOwnPropertyChanges() const override;
-  // A plain framework element's OnPropertyChanged is the element classes'
-  // own; a derived class names itself when its override leaves Margin and
-  // Visibility alone.
-  const std::type_info* GetQuietChangeClass() const override { return &typeid(FrameworkElement); }
   // The requeue of a MetaRequeue change, then UIElement's requests.
   void RequestLayoutForChange(std::uint32_t flags) override;
 

@@ -326,32 +326,6 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
   }
 }
 
-void UIElement::RequestLayoutFor(std::uint32_t flags) {
-  if ((flags & MetaAttachedPosition) != 0) {
-    if (UIElement* parent = GetLogicalParent()) {
-      parent->InvalidateArrange();
-    }
-  }
-  if ((flags & MetaAffectsMeasure) != 0) {
-    InvalidateMeasure();
-  }
-  if ((flags & MetaAffectsArrange) != 0) {
-    InvalidateArrange();
-  }
-  if ((flags & MetaAffectsRender) != 0) {
-    InvalidateVisual();
-  }
-}
-
-bool UIElement::TakesQuietChanges() const {
-  constexpr std::uint8_t kObserved = kObjectHasBindings | kObjectHasFlagOverrides;
-  if ((GetObjectFlags() & kObserved) != 0 || hasTriggerScope_ || EventHandlerCollection::AnyExist()) {
-    return false;
-  }
-  const std::type_info* quiet = GetQuietChangeClass();
-  return quiet != nullptr && *quiet == typeid(*this);
-}
-
 // What RaiseOwnChange would do once the chain found nothing to hear it: the
 // record's requests, then the value's own consequences.
 bool UIElement::SetVisibilityQuietly(Visibility value, ValueSource source) {

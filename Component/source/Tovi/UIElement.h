@@ -303,13 +303,19 @@ class UIElement : public Media::Visual, public InputElement {
   // would do with it: the layout requests of the record's flags and the
   // value's own consequences. So it may while nothing else could act on the
   // change: no bindings, no flag overrides, no triggers, no handler
-  // collection anywhere, and the element is exactly of the class that
-  // `GetQuietChangeClass` names (a class derived from it may watch its
-  // changes in an OnPropertyChanged of its own, and takes the chain).
-  bool TakesQuietChanges() const;
-  // The class whose OnPropertyChanged does nothing with those values beyond
-  // the element classes' handling; null: every change takes the chain.
-  virtual const std::type_info* GetQuietChangeClass() const { return nullptr; }
+  // collection anywhere, and the element is exactly of the class named by
+  // `SetQuietChangeClass` (a class derived from it may watch its changes in
+  // an OnPropertyChanged of its own, and takes the chain). Inline: every
+  // such write asks.
+  bool TakesQuietChanges() const {
+    constexpr std::uint8_t kObserved = kObjectHasBindings | kObjectHasFlagOverrides;
+    return quietChangeClass_ != nullptr && (GetObjectFlags() & kObserved) == 0 && !hasTriggerScope_ &&
+           !EventHandlerCollection::AnyExist() && IsOfQuietChangeClass();
+  }
+  // A class whose OnPropertyChanged does nothing with those values beyond
+  // the element classes' handling names itself in its constructor; without
+  // a name every change takes the chain.
+  void SetQuietChangeClass(const std::type_info& type) { quietChangeClass_ = &type; }
   // The layout requests the element classes' OnPropertyChanged makes for a
   // change with these flags, in the same order.
   virtual void RequestLayoutForChange(std::uint32_t flags) { RequestLayoutFor(flags); }
@@ -410,6 +416,11 @@ class UIElement : public Media::Visual, public InputElement {
   // The class's change callback: the virtual OnPropertyChanged, then the
   // property's own consequences.
   void RaiseOwnChange(const PropertyValueCore& slot);
+  // Whether the element is exactly of the class `SetQuietChangeClass` named.
+  bool IsOfQuietChangeClass() const {
+    const std::type_info& type = typeid(*this);
+    return &type == quietChangeClass_ || type == *quietChangeClass_;
+  }
   // A notified Visibility write that `TakesQuietChanges` lets skip the chain.
   bool SetVisibilityQuietly(Visibility value, ValueSource source);
   void OnOwnPropertyChanged(PropertyIndex index);
@@ -474,6 +485,7 @@ class UIElement : public Media::Visual, public InputElement {
   Size lastAvailableSize_{};
   std::uint8_t layoutFlags_ = 0;
   bool hasTriggerScope_ = false;
+  const std::type_info* quietChangeClass_ = nullptr;
   // The visual parent when it is an element (kept by OnVisualParentChanged):
   // the arrange queue orders its requests along these links.
   UIElement* elementParent_ = nullptr;

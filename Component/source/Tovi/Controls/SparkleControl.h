@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <typeinfo>
 
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/PropertyKinds.h"
@@ -63,9 +62,6 @@ class SparkleControl : public FrameworkElement {
   Size ArrangeOverride(const Size& finalSize) override;
 
  protected:
-  // OnPropertyChanged answers the sparkle's own values only, so Margin
-  // and Visibility changes of a plain sparkle control may skip the chain.
-  const std::type_info* GetQuietChangeClass() const override { return &typeid(SparkleControl); }
   // The host has just made the control's drawing context: it learns the
   // current source and sequence, and the play flag and blend value once
   // they were ever written.

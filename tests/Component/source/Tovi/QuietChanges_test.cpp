@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Component/source/Tovi/CorePropertyRecords.h"
@@ -31,14 +32,12 @@ class ChainedElement final : public FrameworkElement {};
 // chain, one it misses took the quiet path.
 class CountingElement : public FrameworkElement {
  public:
+  CountingElement() { SetQuietChangeClass(typeid(CountingElement)); }
   void OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) override {
     ++told;
     FrameworkElement::OnPropertyChanged(args);
   }
   int told = 0;
-
- protected:
-  const std::type_info* GetQuietChangeClass() const override { return &typeid(CountingElement); }
 };
 // Derived from a quiet class without naming itself: takes the chain.
 class DerivedCountingElement final : public CountingElement {};
