@@ -20,19 +20,18 @@ bool IsAuto(float length) {
 
 // TruncateToInt32 of the value, as a float, worked out in place: every
 // margin write scales and truncates four numbers, and the calls were most
-// of that. NaN gives 0; the 32-bit limits hold beyond them.
+// of that. NaN gives 0; the 32-bit limits hold beyond them. Every float of
+// magnitude below 2^31 converts exactly, so only the rest (2^31 is INT32_MAX
+// as a float) needs a look.
 float TruncatedTowardZero(float value) {
-  const auto wide = static_cast<double>(value);
-  if (std::isnan(wide)) {
+  constexpr float kLimit = 2147483648.0f;
+  if (std::fabs(value) < kLimit) [[likely]] {
+    return static_cast<float>(static_cast<std::int32_t>(value));
+  }
+  if (std::isnan(value)) {
     return 0.0f;
   }
-  if (wide >= static_cast<double>(INT32_MAX)) {
-    return static_cast<float>(INT32_MAX);
-  }
-  if (wide <= static_cast<double>(INT32_MIN)) {
-    return static_cast<float>(INT32_MIN);
-  }
-  return static_cast<float>(static_cast<std::int32_t>(wide));
+  return value > 0.0f ? static_cast<float>(INT32_MAX) : static_cast<float>(INT32_MIN);
 }
 
 // A limit of kInfiniteLength stays unbounded whatever the scale.

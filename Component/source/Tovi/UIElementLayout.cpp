@@ -73,6 +73,24 @@ void UIElement::InvalidateArrange() {
   RequestArrange();
 }
 
+// Beside the requests, so that they are inlined into it.
+void UIElement::RequestLayoutFor(std::uint32_t flags) {
+  if ((flags & MetaAttachedPosition) != 0) {
+    if (UIElement* parent = GetLogicalParent()) {
+      parent->InvalidateArrange();
+    }
+  }
+  if ((flags & MetaAffectsMeasure) != 0) {
+    InvalidateMeasure();
+  }
+  if ((flags & MetaAffectsArrange) != 0) {
+    InvalidateArrange();
+  }
+  if ((flags & MetaAffectsRender) != 0) {
+    InvalidateVisual();
+  }
+}
+
 void UIElement::InvalidateVisual() {
   ThreadContext& context = CurrentContext();
   if (!context.HoldsForRender(*this)) {

@@ -537,20 +537,26 @@ TEST_F(FrameworkLayoutTest, TheScaledMarginTruncatesAsTheValueTextsDo) {
                           16777217.0f, kInf,    -kInf,          std::numeric_limits<float>::quiet_NaN(),
                           1e-30f};
   ScalingElement window;
-  ProbeElement child;
-  window.AddLogicalChild(child);
-  const float scale = child.GetMarginScale();
-  for (std::size_t i = 0; i < std::size(values); ++i) {
-    const float v = values[i];
-    const float w = values[(i + 5) % std::size(values)];
-    child.SetMargin(Thickness{v, w, -v, -w});
-    const auto reference = [scale](float side) {
-      return static_cast<float>(Tovi::TruncateToInt32(static_cast<double>(side * scale)));
-    };
-    const Thickness expected{reference(v), reference(w), reference(-v), reference(-w)};
-    const Thickness& scaled = child.GetScaledMargin();
-    // Compared bit for bit: a zero's sign counts.
-    EXPECT_EQ(std::memcmp(&scaled, &expected, sizeof(Thickness)), 0) << "margin value " << v << ", " << w;
+  // A probe's writes take the change chain, a plain element's the quiet
+  // path: both scale alike.
+  ProbeElement probe;
+  FrameworkElement plain;
+  for (FrameworkElement* child : {static_cast<FrameworkElement*>(&probe), &plain}) {
+    window.AddLogicalChild(*child);
+    const float scale = child->GetMarginScale();
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      const float v = values[i];
+      const float w = values[(i + 5) % std::size(values)];
+      child->SetMargin(Thickness{v, w, -v, -w});
+      const auto reference = [scale](float side) {
+        return static_cast<float>(Tovi::TruncateToInt32(static_cast<double>(side * scale)));
+      };
+      const Thickness expected{reference(v), reference(w), reference(-v), reference(-w)};
+      const Thickness& scaled = child->GetScaledMargin();
+      // Compared bit for bit: a zero's sign counts.
+      EXPECT_EQ(std::memcmp(&scaled, &expected, sizeof(Thickness)), 0)
+          << "margin value " << v << ", " << w << (child == &plain ? " (quiet)" : " (chain)");
+    }
   }
 }
 
