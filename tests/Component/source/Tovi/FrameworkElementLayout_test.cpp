@@ -560,6 +560,41 @@ TEST_F(FrameworkLayoutTest, TheScaledMarginTruncatesAsTheValueTextsDo) {
   }
 }
 
+// A measured size past the 32-bit range (a huge or infinite margin or
+// content) is made whole as the value texts' truncation makes it, instead of
+// converting out of range.
+TEST_F(FrameworkLayoutTest, MeasuredSizesPastTheIntegerRangeSaturate) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    Size content;
+    Thickness margin;
+  } cases[] = {
+      {"in range", {30.5f, 20.9f}, {}},
+      {"content past the range", {3e9f, 2.2e9f}, {}},
+      {"infinite margin", {30, 20}, {kInf, 0, 0, kInf}},
+      {"huge negative margin", {30, 20}, {-3e9f, -3e9f, 0, 0}},
+      {"not a number", {std::numeric_limits<float>::quiet_NaN(), 20}, {}},
+  };
+  const auto reference = [](float value) {
+    return static_cast<float>(Tovi::TruncateToInt32(static_cast<double>(value)));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeElement element;
+    element.content = c.content;
+    element.SetMargin(c.margin);
+    const Size available{kInf, kInf};
+    const Size core = element.MeasureCore(available);
+    element.Measure(available);
+    const Size expected{reference(core.width), reference(core.height)};
+    const Size desired = element.GetDesiredSize();
+    EXPECT_EQ(std::memcmp(&desired, &expected, sizeof(Size)), 0)
+        << desired.width << " x " << desired.height << " against " << expected.width << " x "
+        << expected.height;
+  }
+}
+
 TEST_F(FrameworkLayoutTest, InvalidateLayoutTreeAsksTheWholeSubtree) {
   ProbeElement root;
   ProbeElement child;
