@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -445,6 +446,10 @@ void BM_MemcpyPlusSendRecvThroughAThirdThread(benchmark::State& state) {
     state.SkipWithError("no socket pair");
     return;
   }
+  // A tool that stops sending cannot hold the reading thread for long.
+  timeval timeout{};
+  timeout.tv_sec = 5;
+  setsockopt(pair[1], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
   const std::vector<std::uint8_t> image(kImageSize, 0x5A);
   std::vector<std::uint8_t> slots(kSlots * kImageSize), copy(kImageSize);
   for (auto _ : state) {
