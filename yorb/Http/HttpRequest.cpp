@@ -51,8 +51,13 @@ bool RequestFailSystem() {
 // The request this thread is pumping (its events' listeners run now).
 thread_local const HttpRequest* t_pumping = nullptr;
 
-// Waits of this thread left to sleep at once, after a yield came back late.
-thread_local std::int32_t t_sleepsLeft = 0;
+// The late-yield state of this thread's waits: how many of the next sleep at
+// once, and how many the next late yield makes sleep.
+struct LateYields {
+  std::int32_t sleepsLeft = 0;
+  std::int32_t nextRun = 0;  // 0: the first run's length
+};
+thread_local LateYields t_lateYields;
 
 bool IsBusyStatus(HttpRequestStatus status) {
   return status == HttpRequestStatus::Sending || status == HttpRequestStatus::AwaitingResponse ||
@@ -231,38 +236,49 @@ void HttpRequest::Wait(HttpRequestStatus status) {
     // changed after it ends the sleep. The pump above ran unregistered: the
     // events it makes due on this thread need no wake.
     HttpWakeSignal::Waiter waiter(wake_);
-    if (GetStatus() == status) return;
-    if (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0) continue;
+    if (HasWork(status, pumps)) continue;
     waiter.Sleep();
   }
 }
 
+// The status waited for came, or (for a thread that can pump them now, not
+// from inside a listener the pump called) events wait to be pumped.
+bool HttpRequest::HasWork(HttpRequestStatus status, bool pumps) const {
+  return GetStatus() == status || (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0);
+}
+
 // A hand-off to the transfer thread and back takes tens of microseconds on a
 // short exchange; waking a thread that sleeps takes about as long again, and
-// longer when the other thread runs on another core. So a wait first yields
-// for a short while and sleeps only when nothing came in that time: a long
-// wait still costs no processor time, a quick answer is taken at once.
+// longer when its processor went idle (a virtual processor that halts waits
+// for its host to run it again). So a wait first yields for a short while
+// and sleeps only when nothing came in that time: a long wait still costs
+// no processor time, a quick answer is taken at once, and a transfer thread
+// on the same processor runs as soon as it can.
 // On a processor shared with other busy work a yield hands that work its
 // whole turn (milliseconds) before the thread looks again, while a thread
 // woken from sleep is let run at once: a yield that comes back late makes
-// this thread's next waits sleep at once for a while.
-// Events count only for a thread that can pump them now (not from inside a
-// listener the pump called); another one waits for the status alone.
+// this thread's next waits sleep at once, more of them for each late yield
+// in a row, so work that stays costs one lost turn in ever more waits and
+// work that went away is found again by the next prompt yield.
 bool HttpRequest::YieldBriefly(HttpRequestStatus status, bool pumps) {
-  if (t_sleepsLeft > 0) {
-    --t_sleepsLeft;
+  LateYields& late = t_lateYields;
+  if (late.sleepsLeft > 0) {
+    --late.sleepsLeft;
     return false;
   }
   auto last = std::chrono::steady_clock::now();
   const auto end = last + kYieldBeforeSleep;
   do {
     std::this_thread::yield();
-    if (GetStatus() == status || (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0)) return true;
     const auto now = std::chrono::steady_clock::now();
     if (now - last >= kLateYield) {
-      t_sleepsLeft = kSleepsAfterLateYield;
-      return false;
+      const std::int32_t run = late.nextRun > 0 ? late.nextRun : kSleepsAfterLateYield;
+      late.sleepsLeft = run;
+      late.nextRun = run < kMostSleepsAfterLateYield / 2 ? run * 2 : kMostSleepsAfterLateYield;
+      return HasWork(status, pumps);
     }
+    late.nextRun = 0;
+    if (HasWork(status, pumps)) return true;
     last = now;
   } while (last < end);
   return false;
