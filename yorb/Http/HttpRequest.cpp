@@ -405,9 +405,17 @@ void HttpRequest::Notify(Platform::HINTERNET handle, std::uintptr_t context, std
         request->Post(new AsyncErrorEvent(Platform::API_RECEIVE_RESPONSE, Platform::GetLastError()));
         break;
       }
-      request->Post(event);
-      if (!Platform::WinHttpQueryDataAvailable(handle, nullptr)) {
+      // Bytes already held make the data-available and the read complete
+      // at once, right after this notification: the read's event wakes the
+      // owner then, with the header and the first bytes queued, instead of
+      // once for each (each wake lets the owner take the processor from
+      // the transfer thread, and on a busy processor may cost a turn).
+      request->events_.Push(event);
+      std::uint32_t available = 0;
+      if (!Platform::WinHttpQueryDataAvailable(handle, &available)) {
         request->Post(new AsyncErrorEvent(Platform::API_QUERY_DATA_AVAILABLE, Platform::GetLastError()));
+      } else if (available == 0) {
+        request->wake_.Wake();
       }
       break;
     }

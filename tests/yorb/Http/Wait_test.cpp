@@ -215,6 +215,55 @@ TEST_F(WaitTest, EventsQueuedBeforeTheWaitArePumpedAtOnce) {
   EXPECT_EQ(recorder.body, body);
 }
 
+// The header block comes alone and the body only once the owner has pumped
+// it (the status it sets is watched from another thread): the header's own
+// event must wake the sleeping owner, while a header with bytes behind it
+// wakes it with the first read instead. Without that wake the owner sleeps
+// until the body comes, after the gate gave up.
+TEST_F(WaitTest, AHeaderBlockWithoutItsBodyWakesTheOwner) {
+  constexpr milliseconds kGate{600};  // within the receive time-out
+  const std::string body(3000, 'h');
+  std::mutex gateLock;
+  std::condition_variable gateOpened;
+  bool open = false;
+  bool gateTimedOut = false;
+  ScriptedServer server([&](int fd, const std::string&) {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    if (!harness::SendAll(fd, head)) return false;
+    {
+      std::unique_lock<std::mutex> lock(gateLock);
+      gateTimedOut = !gateOpened.wait_for(lock, kGate, [&] { return open; });
+    }
+    return harness::SendAll(fd, body);
+  });
+  Recorder recorder;
+  HttpRequest* request = Start(server.Url(), recorder);
+  harness::Released released(client, request);
+  std::thread watcher([&] {
+    const auto end = harness::Clock::now() + kLongSleep;
+    while (request->GetStatus() != S::ReceivingBody && request->GetStatus() != S::Finished &&
+           harness::Clock::now() < end) {
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    {
+      const std::lock_guard<std::mutex> lock(gateLock);
+      open = true;
+    }
+    gateOpened.notify_all();
+  });
+  Watchdog watchdog(request, kLongSleep);
+  request->Wait(S::Finished);
+  watcher.join();
+  EXPECT_FALSE(watchdog.Fired());
+  {
+    const std::lock_guard<std::mutex> lock(gateLock);
+    EXPECT_FALSE(gateTimedOut) << "the owner pumped the header only once the body came";
+  }
+  EXPECT_TRUE(ResultCodes(request).empty());
+  EXPECT_EQ(recorder.statusCode, 200);
+  EXPECT_EQ(recorder.body, body);
+}
+
 // The server never answers: the transport's time-out ends the request and
 // with it the wait.
 TEST_F(WaitTest, TheTransportTimeOutEndsTheWait) {
