@@ -10,6 +10,7 @@
 #include "yorb/Http/HttpClient.h"
 #include "yorb/Http/HttpHeaderText.h"
 #include "yorb/Http/HttpUrl.h"
+#include "yorb/Http/HttpWaitSlice.h"
 
 namespace Yorb::Http {
 namespace {
@@ -51,13 +52,8 @@ bool RequestFailSystem() {
 // The request this thread is pumping (its events' listeners run now).
 thread_local const HttpRequest* t_pumping = nullptr;
 
-// The late-yield state of this thread's waits: how many of the next sleep at
-// once, and how many the next late yield makes sleep.
-struct LateYields {
-  std::int32_t sleepsLeft = 0;
-  std::int32_t nextRun = 0;  // 0: the first run's length
-};
-thread_local LateYields t_lateYields;
+// Waits of this thread left to sleep at once, after a yield came back late.
+thread_local std::int32_t t_sleepsLeft = 0;
 
 bool IsBusyStatus(HttpRequestStatus status) {
   return status == HttpRequestStatus::Sending || status == HttpRequestStatus::AwaitingResponse ||
@@ -227,6 +223,8 @@ void HttpRequest::Update() {
 }
 
 void HttpRequest::Wait(HttpRequestStatus status) {
+  if (GetStatus() == status) return;
+  const HttpWaitSlice slice;
   while (GetStatus() != status) {
     const bool pumps = !async_.load() || IsOwnerThread();
     if (pumps) Pump();
@@ -257,28 +255,22 @@ bool HttpRequest::HasWork(HttpRequestStatus status, bool pumps) const {
 // On a processor shared with other busy work a yield hands that work its
 // whole turn (milliseconds) before the thread looks again, while a thread
 // woken from sleep is let run at once: a yield that comes back late makes
-// this thread's next waits sleep at once, more of them for each late yield
-// in a row, so work that stays costs one lost turn in ever more waits and
-// work that went away is found again by the next prompt yield.
+// this thread's next waits sleep at once for a while.
 bool HttpRequest::YieldBriefly(HttpRequestStatus status, bool pumps) {
-  LateYields& late = t_lateYields;
-  if (late.sleepsLeft > 0) {
-    --late.sleepsLeft;
+  if (t_sleepsLeft > 0) {
+    --t_sleepsLeft;
     return false;
   }
   auto last = std::chrono::steady_clock::now();
   const auto end = last + kYieldBeforeSleep;
   do {
     std::this_thread::yield();
+    if (HasWork(status, pumps)) return true;
     const auto now = std::chrono::steady_clock::now();
     if (now - last >= kLateYield) {
-      const std::int32_t run = late.nextRun > 0 ? late.nextRun : kSleepsAfterLateYield;
-      late.sleepsLeft = run;
-      late.nextRun = run < kMostSleepsAfterLateYield / 2 ? run * 2 : kMostSleepsAfterLateYield;
-      return HasWork(status, pumps);
+      t_sleepsLeft = kSleepsAfterLateYield;
+      return false;
     }
-    late.nextRun = 0;
-    if (HasWork(status, pumps)) return true;
     last = now;
   } while (last < end);
   return false;

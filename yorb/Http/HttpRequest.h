@@ -87,13 +87,10 @@ class HttpRequest {
   // How long a wait yields before it sleeps.
   static constexpr std::chrono::microseconds kYieldBeforeSleep{200};
   // A yield that comes back this late found the processor shared with other
-  // busy work; the thread's next waits sleep at once. Their number starts
-  // at the first value and doubles with every late yield in a row, up to
-  // the second, so steady sharing costs one late yield in that many waits;
-  // a yield that comes back in time starts the count over.
+  // work; the thread's next looks sleep at once, and only after this many
+  // of them does it try yielding again.
   static constexpr std::chrono::microseconds kLateYield{500};
   static constexpr std::int32_t kSleepsAfterLateYield = 64;
-  static constexpr std::int32_t kMostSleepsAfterLateYield = 2048;
   bool YieldBriefly(HttpRequestStatus status, bool pumps);
   bool HasWork(HttpRequestStatus status, bool pumps) const;
   friend class HttpClient;
