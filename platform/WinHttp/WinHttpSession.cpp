@@ -560,8 +560,10 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   if (t.totalLength > 0) curl_easy_setopt(easy, CURLOPT_READDATA, &t);
   curl_slist* headers = nullptr;
   for (const auto& line : t.headerLines) headers = curl_slist_append(headers, line.c_str());
-  // No waiting for an interim 100 before the body.
-  headers = curl_slist_append(headers, "Expect:");
+  // No waiting for an interim 100 before the body. A request without a body
+  // has none to wait for and sends no such field: an empty list spares
+  // libcurl a look through it for every field it adds itself.
+  if (t.totalLength > 0) headers = curl_slist_append(headers, "Expect:");
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   {
     std::lock_guard<std::mutex> lock(t.mutex);
