@@ -15,7 +15,10 @@ LoopScheduler::LoopScheduler(EngineClock* clock, void* loopNameKey)
     : clock_(clock), loopNameKey_(loopNameKey) {}
 
 std::uint64_t LoopScheduler::Now() {
-  const std::uint32_t tick = clock_->Milliseconds();
+  return Advance(clock_->Milliseconds());
+}
+
+std::uint64_t LoopScheduler::Advance(std::uint32_t tick) {
   if (!started_) {
     started_ = true;
     now_ = tick;
@@ -31,6 +34,7 @@ void LoopScheduler::Clear() {
   spareGroup_ = std::vector<LoopEntry>();
   lastGroup_ = schedule_.end();
   due_.clear();
+  dueHead_ = 0;
   if (!ticking_) fibers_.reset();
 }
 
@@ -68,9 +72,13 @@ void LoopScheduler::RemoveControl(ControlInstance* control) {
                   entries.end());
     group = group->second.empty() ? EraseGroup(group) : std::next(group);
   }
-  due_.erase(std::remove_if(due_.begin(), due_.end(),
+  due_.erase(std::remove_if(due_.begin() + static_cast<std::ptrdiff_t>(dueHead_), due_.end(),
                             [control](const LoopEntry& e) { return e.control == control; }),
              due_.end());
+  if (NoneDue()) {
+    due_.clear();
+    dueHead_ = 0;
+  }
 }
 
 void LoopScheduler::RestartControl(ControlInstance* control, bool tenfold) {
@@ -100,8 +108,8 @@ bool LoopScheduler::Holds(ControlInstance* control) const {
       if (entry.control == control) return true;
     }
   }
-  return std::any_of(due_.begin(), due_.end(),
-                     [control](const LoopEntry& e) { return e.control == control; });
+  const std::span<const LoopEntry> due = GetDue();
+  return std::any_of(due.begin(), due.end(), [control](const LoopEntry& e) { return e.control == control; });
 }
 
 void LoopScheduler::Tick() {
@@ -109,7 +117,14 @@ void LoopScheduler::Tick() {
   const std::uint64_t now = Now();
   while (!schedule_.empty() && schedule_.begin()->first <= now) {
     std::vector<LoopEntry>& group = schedule_.begin()->second;
-    due_.insert(due_.end(), group.begin(), group.end());
+    if (NoneDue()) {
+      // Taken whole: the list's empty block goes back with the group.
+      due_.clear();
+      dueHead_ = 0;
+      due_.swap(group);
+    } else {
+      due_.insert(due_.end(), group.begin(), group.end());
+    }
     group.clear();
     if (group.capacity() > spareGroup_.capacity()) spareGroup_.swap(group);
     EraseGroup(schedule_.begin());
@@ -119,18 +134,30 @@ void LoopScheduler::Tick() {
   RunDue(nullptr);
 }
 
-bool LoopScheduler::AfterCall(const LoopEntry& entry) {
-  if (!due_.empty() && due_.front().control == entry.control) {
-    due_.pop_front();
-    Schedule(Now(), static_cast<std::uint16_t>(entry.info & kIntervalMask), entry.control,
-             (entry.info & kTenfoldFlag) != 0);
+[[gnu::always_inline]] inline void LoopScheduler::Rearm(std::uint64_t now, const LoopEntry& entry) {
+  const auto interval = static_cast<std::uint16_t>(entry.info & kIntervalMask);
+  const bool tenfold = (entry.info & kTenfoldFlag) != 0;
+  const std::uint64_t due = now + static_cast<std::uint64_t>(interval) * (tenfold ? kTenfold : 1u);
+  // Schedule would store the same info: the interval with the tenfold flag.
+  if (interval != kNoLoop && lastGroup_ != schedule_.end() && lastGroup_->first == due) [[likely]] {
+    lastGroup_->second.push_back(entry);
+    return;
   }
-  return budgetMs_ != 0 && MillisecondsBetween(tickStart_, clock_->Milliseconds()) > budgetMs_;
+  Schedule(now, interval, entry.control, tenfold);
+}
+
+bool LoopScheduler::AfterCall(const LoopEntry& entry) {
+  const std::uint32_t tick = clock_->Milliseconds();
+  if (!NoneDue() && due_[dueHead_].control == entry.control) {
+    DropFirstDue();
+    Rearm(Advance(tick), entry);
+  }
+  return budgetMs_ != 0 && MillisecondsBetween(tickStart_, tick) > budgetMs_;
 }
 
 void LoopScheduler::RunDue(InPlaceCarrier* carrier) {
-  while (!due_.empty()) {
-    const LoopEntry entry = due_.front();
+  while (!NoneDue()) {
+    const LoopEntry entry = due_[dueHead_];
     if (carrier != nullptr) {
       carried_ = entry;
       // As CallLoop does, without its frame. A call that waited comes back
@@ -165,9 +192,9 @@ void LoopScheduler::RunCarried(void* argument) {
 }
 
 bool LoopScheduler::RunDueInPlace() {
-  if (due_.empty()) return true;
+  if (NoneDue()) return true;
   if (!fibers_) {
-    LuaThread* thread = due_.front().control->GetThread();
+    LuaThread* thread = due_[dueHead_].control->GetThread();
     if (!thread) return false;
     fibers_ = thread->GetState().GetFiberPool();
     if (!fibers_) return false;
@@ -178,7 +205,7 @@ bool LoopScheduler::RunDueInPlace() {
     bool& on;
     ~Ticking() { on = false; }
   } ticking{ticking_};
-  while (!due_.empty()) {
+  while (!NoneDue()) {
     CarriedTick tick{this, {}};
     tick.carrier.lent = pool->Take();
     if (!tick.carrier.lent) return false;

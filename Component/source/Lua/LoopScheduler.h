@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace Component::Lua::GameEngine {
@@ -60,7 +60,8 @@ class LoopScheduler {
   std::uint64_t Now();
 
   const std::map<std::uint64_t, std::vector<LoopEntry>>& GetSchedule() const { return schedule_; }
-  const std::deque<LoopEntry>& GetDue() const { return due_; }
+  // The calls of the tick in progress that have not run yet, in order.
+  std::span<const LoopEntry> GetDue() const { return {due_.data() + dueHead_, due_.size() - dueHead_}; }
 
  private:
   EngineClock* clock_;
@@ -79,14 +80,30 @@ class LoopScheduler {
   bool RunDueInPlace();
   static void RunCarried(void* carrier);
   // After a call: re-arms its entry unless the call removed it; true when
-  // the budget is used up.
+  // the budget is used up. One clock reading serves both.
   bool AfterCall(const LoopEntry& entry);
+  // Now() from a reading of the millisecond timer.
+  std::uint64_t Advance(std::uint32_t tick);
+  // Schedule of an entry again, from its own info: the calls of one tick
+  // mostly land in the group the one before them made.
+  void Rearm(std::uint64_t now, const LoopEntry& entry);
+  bool NoneDue() const { return dueHead_ == due_.size(); }
+  // The first due call has run (or gone): the next one is first.
+  void DropFirstDue() {
+    if (++dueHead_ == due_.size()) {
+      due_.clear();
+      dueHead_ = 0;
+    }
+  }
 
   ScheduleMap schedule_;
   // The group the last entry was appended to: the calls of one tick mostly
   // re-arm at the same time, so the next one is appended without a search.
   ScheduleMap::iterator lastGroup_ = schedule_.end();
-  std::deque<LoopEntry> due_;
+  // The due calls from dueHead_ on: a tick whose list is empty takes the
+  // due group's block as it is, and a call leaves by a step of the head.
+  std::vector<LoopEntry> due_;
+  std::size_t dueHead_ = 0;
   // An empty block kept from a group that fell due, for the next new group.
   std::vector<LoopEntry> spareGroup_;
   std::uint16_t budgetMs_ = 0;

@@ -250,7 +250,9 @@ bool LuaThread::ReportFailure(const Exception& failure) {
     ok = ReportFailure(failure);
   }
   --executing_;
-  if (outermost && baseMethod_ && !IsSuspended()) {
+  // A run made in place that is back here did not wait (one that waited
+  // left above).
+  if (outermost && baseMethod_ && (carrier != nullptr || !IsSuspended())) {
     // A failed run leaves its contexts to the unwinding, as the closure
     // does when its script function raises.
     baseMethod_ = false;
@@ -259,7 +261,22 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   return ok;
 }
 
-bool LuaThread::EnterBaseMethod(int nargs, int functionIndex) {
+ScriptMethodRecord* LuaThread::FindBaseRecord(int function, const void* closure) {
+  lua_State* L = state_.Get();
+  lua_getupvalue(L, function, 1);
+  auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, -1));
+  lua_settop(L, -2);
+  ScriptMethodRecord* record = slot ? *slot : nullptr;
+  if (!record || record->engine != engine_) return nullptr;
+  baseClosure_ = closure;
+  baseRecord_ = record;
+  baseEpoch_ = engine_->GetScriptMethodEpoch();
+  return record;
+}
+
+// Compiled into each run's start: a loop call starts the same method every
+// time, so the remembered record and table are the common case.
+[[gnu::always_inline]] inline bool LuaThread::EnterBaseMethod(int nargs, int functionIndex) {
   lua_State* L = state_.Get();
   const int function = functionIndex > 0 ? functionIndex : lua_gettop(L) - nargs;
   if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return false;
@@ -268,18 +285,16 @@ bool LuaThread::EnterBaseMethod(int nargs, int functionIndex) {
   // record lives as long as its closure).
   const void* closure = lua_topointer(L, function);
   ScriptMethodRecord* record = baseRecord_;
-  if (closure != baseClosure_ || baseEpoch_ != engine_->GetScriptMethodEpoch()) {
-    lua_getupvalue(L, function, 1);
-    auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, -1));
-    lua_settop(L, -2);
-    record = slot ? *slot : nullptr;
-    if (!record || record->engine != engine_) return false;
-    baseClosure_ = closure;
-    baseRecord_ = record;
-    baseEpoch_ = engine_->GetScriptMethodEpoch();
+  if (closure != baseClosure_ || baseEpoch_ != engine_->GetScriptMethodEpoch()) [[unlikely]] {
+    record = FindBaseRecord(function, closure);
+    if (record == nullptr) return false;
   }
-  bool isTable = true;
-  const ControlCell* cell = record->self.Find(L, *engine_, isTable, function + 1);
+  // A loop or thread start mostly comes with the table its record saw last.
+  const ControlCell* cell = record->self.Remembered(lua_topointer(L, function + 1), engine_->GetCellEpoch());
+  if (cell == nullptr) [[unlikely]] {
+    bool isTable = true;
+    cell = record->self.Find(L, *engine_, isTable, function + 1);
+  }
   ControlInstance* instance = cell ? cell->instance : nullptr;
   // Whatever the closure would refuse (and report) is left to it.
   if (!instance || instance->GetKind() == ControlKind::Class) return false;
@@ -518,8 +533,10 @@ bool LuaThread::CallLoopFunctionInPlace(ControlInstance* control, void* registry
   } else {
     ResumeReporting(2, nullptr, nullptr, top + 1);
   }
-  if (!IsSuspended()) {
-    FinishRun();
+  // A call made in place that comes back here has ended: had it waited,
+  // it would have left above.
+  if (carrier != nullptr || !IsSuspended()) {
+    FinishLoopRun();
     lua_settop(L, top);
   }
   manager->SetCurrentThread(previous);
@@ -671,6 +688,21 @@ void LuaThread::Rebind(ControlInstance* control, std::uint16_t threadId) {
   lua_pushvalue(main, LUA_GLOBALSINDEX);
   lua_xmove(main, L, 1);
   lua_replace(L, LUA_GLOBALSINDEX);
+}
+
+[[gnu::always_inline]] inline void LuaThread::FinishLoopRun() {
+  // Nothing to tell, restart, release or drop: what FinishRun leaves of
+  // such a run but the current thread, which the loop call sets itself.
+  if (calls_.IsEmpty() && !notifyControl_ && endListeners_.empty() && pendingControls_.empty() &&
+      endsWithControl_ == 0 && !(control_ && threadId_ == kStaticStartThreadId)) [[likely]] {
+    // Mostly all empty already.
+    if (!results_.empty()) results_.clear();
+    if (!resultTypes_.empty()) resultTypes_.clear();
+    if (currentNames_) currentNames_.Reset();
+    if (!waitResultTypes_.empty()) waitResultTypes_.clear();
+    return;
+  }
+  FinishRun();
 }
 
 void LuaThread::FinishRun() {

@@ -262,11 +262,16 @@ class LuaThread {
   // closure leaves it (true). Otherwise nothing changes and the closure
   // runs (false).
   bool EnterBaseMethod(int nargs, int functionIndex);
+  // The record of the script method closure at the index, remembered for
+  // the next start; null when it is no record of this engine.
+  ScriptMethodRecord* FindBaseRecord(int function, const void* closure);
   bool ReportFailure(const class Exception& failure);
   void ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
   void ReadDeclaredResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
   void ReportSurplus(int surplus);
   void FinishRun();
+  // FinishRun of a loop call, whose common case is compiled into it.
+  void FinishLoopRun();
   void TellEndListeners(int which);
   void ReleasePendingList();
   void CallHook(int hook);
