@@ -120,6 +120,21 @@ bool SwitchResource::TakePlaced(std::uint16_t index, const std::uint8_t* bytes) 
   return true;
 }
 
+std::uint32_t SwitchResource::TakePlacedRun(std::uint32_t first, std::uint32_t most,
+                                            const std::uint8_t* bytes, std::size_t stride) {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::uint32_t taken = 0;
+  for (; taken < most; ++taken) {
+    const std::size_t index = std::size_t{first} + taken;
+    if (index >= chunkCount_ || places_[index] != kPlaced ||
+        bytes + taken * stride != data_.get() + index * kChunkSize)
+      break;
+    places_[index] = kArrived;
+    ++chunksReceived_;
+  }
+  return taken;
+}
+
 std::uint8_t* SwitchResource::PlaceOf(std::uint32_t index) {
   if (index >= chunkCount_ || data_ == nullptr) return nullptr;
   return data_.get() + static_cast<std::size_t>(index) * kChunkSize;

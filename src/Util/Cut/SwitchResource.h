@@ -59,6 +59,11 @@ class SwitchResource : public LinkObject {
   // Counts the placed chunk `index` when `bytes` is its place in this
   // resource; false otherwise (nothing changes).
   bool TakePlaced(std::uint16_t index, const std::uint8_t* bytes);
+  // TakePlaced for chunks first, first + 1, ... (at most `most`), chunk k's
+  // bytes at `bytes + k * stride`, under one taking of the lock; stops at
+  // the first it cannot take and answers how many it took.
+  std::uint32_t TakePlacedRun(std::uint32_t first, std::uint32_t most, const std::uint8_t* bytes,
+                              std::size_t stride);
   // Where chunk `index` goes; null past the last chunk.
   std::uint8_t* PlaceOf(std::uint32_t index);
   std::uint32_t GetChunksReceived() const;
