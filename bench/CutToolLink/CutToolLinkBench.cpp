@@ -233,6 +233,27 @@ P::Bytes TransferBytes() {
   return data;
 }
 
+// Every transfer starts from the same caches on both sides: after the
+// check, which reads the assembled bytes and a copy of the data, a pass
+// over memory twice the size of the last-level cache leaves neither the
+// sender's nor the receiver's buffer cached. (Without it the reference's
+// one receive buffer, just read by its check, starts warm, while the link,
+// which assembles each transfer in the memory of the one before last,
+// writes into colder memory: the ratio then moved with the cache's state.)
+class CacheSweep {
+ public:
+  void Run() {
+    if (memory_.empty()) memory_.assign(kSize, 1);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < memory_.size(); i += 64) sum += memory_[i];
+    benchmark::DoNotOptimize(sum);
+  }
+
+ private:
+  static constexpr std::size_t kSize = 64u << 20;
+  std::vector<std::uint8_t> memory_;
+};
+
 bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at < size;) {
     const ssize_t n = send(fd, data + at, size - at, MSG_NOSIGNAL);
@@ -287,6 +308,7 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
   std::uint16_t serial = 0;
   CpuShares cpu;
   std::set<const std::uint8_t*> buffers;
+  CacheSweep sweep;
   Link::SwitchResourceContainer* container = link.GetControl()->GetSwitchResourceContainer();
   for (auto _ : state) {
     state.PauseTiming();
@@ -333,6 +355,7 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
     state.PauseTiming();
     const bool whole = done != nullptr && std::memcmp(done->GetData(), data.data(), data.size()) == 0;
     if (done != nullptr) buffers.insert(done->GetData());
+    sweep.Run();
     state.ResumeTiming();
     if (!whole) {
       if (done != nullptr) done->Release();
@@ -361,6 +384,7 @@ void BM_PlainSendRecvOverSocketPair(benchmark::State& state) {
   const P::Bytes expected = TransferBytes();
   P::Bytes in(kTransferSize);
   CpuShares cpu;
+  CacheSweep sweep;
   for (auto _ : state) {
     const ProcessEvents events0 = ProcessEvents::Now();
     const double process0 = ProcessCpuMs();
@@ -388,6 +412,7 @@ void BM_PlainSendRecvOverSocketPair(benchmark::State& state) {
     // transfers start with the caches it leaves.
     state.PauseTiming();
     const bool whole = at == kTransferSize && std::memcmp(in.data(), expected.data(), expected.size()) == 0;
+    sweep.Run();
     state.ResumeTiming();
     if (!whole) {
       state.SkipWithError("transfer incomplete");
