@@ -87,6 +87,7 @@ class SwitchResource : public LinkObject {
   mutable std::mutex lock_;
   std::condition_variable settled_;
   std::uint32_t references_ = 0;
+  std::uint32_t waiting_ = 0;  // copies waiting for a read into their place
   std::uint32_t chunksReceived_ = 0;
   std::uint32_t totalSize_;
   std::uint32_t key_;
