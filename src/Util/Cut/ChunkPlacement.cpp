@@ -165,6 +165,13 @@ bool ChunkPlacement::Offer(void* context, const ToolPlacementQuery& query, ToolP
 SwitchResource* ChunkPlacement::Stage(std::uint32_t totalSize, std::uint32_t key, std::uint16_t serial,
                                       std::uint16_t chunkCount) {
   if (totalSize < kMinPlacedTotal) return nullptr;
+  // One transfer received ahead at a time: while packets placed into the
+  // last one still wait to run (their runs hold it), chunks of another are
+  // copied as they come, so a tool switching between transfers cannot make
+  // the reading thread hold a buffer for each.
+  if (stagedResource_ != nullptr &&
+      stagedResource_->GetReferences() > (stagedResource_ == published_ ? 2u : 1u))
+    return nullptr;
   // The spare's memory when only the placement still holds it; new memory
   // otherwise (a resource that cannot be made leaves the chunk to be copied).
   SwitchResource* staged = SwitchResource::CreateReusing(spare_, totalSize, key, serial, chunkCount);

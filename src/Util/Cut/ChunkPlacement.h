@@ -29,9 +29,9 @@ class SwitchResource;
 // else holds that any more. The command takes the staged resource over as
 // the key's new transfer when it runs the transfer's first packet
 // (TakeStaged) and hands the one it replaces back as the next spare, so a
-// tool sending its data again and again is received in place from its
-// first chunk on into memory already faulted in (two buffers of the
-// transfer's size at most).
+// tool sending its data again and again is received in place, into memory
+// already faulted in (two buffers of the transfer's size at most). One transfer is staged at a time: another
+// is staged only once no packet placed into the last one waits any more.
 class ChunkPlacement {
  public:
   // Transfers below this size are copied as they come.

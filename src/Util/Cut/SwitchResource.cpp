@@ -60,6 +60,11 @@ void SwitchResource::Release() {
   if (last) delete this;
 }
 
+std::uint32_t SwitchResource::GetReferences() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return references_;
+}
+
 bool SwitchResource::PutChunk(std::uint16_t index, const void* bytes, std::uint32_t length) {
   if (index >= chunkCount_ || bytes == nullptr) return false;
   const std::uint64_t offset = static_cast<std::uint64_t>(index) * kChunkSize;

@@ -35,6 +35,8 @@ class SwitchResource : public LinkObject {
 
   void AddReference();
   void Release();
+  // Holders of a reference now (a snapshot).
+  std::uint32_t GetReferences() const;
 
   // Copies one chunk in. A chunk is taken only when its index is below the
   // chunk count and its length fills exactly its place in the data (kChunkSize,

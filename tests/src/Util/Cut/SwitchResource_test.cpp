@@ -746,4 +746,32 @@ TEST(CutToolSwitchResource, ATransferReceivedAheadOfTheUpdateIsPlacedIntoReusedM
   link.Finalize();
 }
 
+// Only one transfer is received ahead at a time: while packets placed into
+// it still wait, another transfer's chunks are not offered places (they
+// are copied as they come), so a tool switching between transfers cannot
+// make the reading thread hold a buffer for each.
+TEST(CutToolSwitchResource, OnlyOneTransferIsReceivedAheadAtATime) {
+  ReceivingLink link;
+  const P::Bytes data = Pattern(160 * SwitchResource::kChunkSize, 4);
+  auto offer = [&](std::uint32_t key, ToolPlacementRef& run) {
+    const P::Bytes packet = P::BinaryDataTransfer(key, 1, data)[0];
+    ToolPlacementQuery query{P::kMessageId, 0, static_cast<std::uint32_t>(packet.size()), packet.data(),
+                             ChunkPlacement::kHeadLength};
+    ToolPlacementOffer answer;
+    if (!link.transport.place(link.transport.placeContext, query, answer)) return false;
+    run = ToolPlacementRef::Adopt(answer.run);
+    return true;
+  };
+  ToolPlacementRef first;
+  ToolPlacementRef second;
+  ASSERT_TRUE(offer(0x31, first));
+  EXPECT_EQ(link.placement->GetStaged(), 1u);
+  EXPECT_FALSE(offer(0x32, second)) << "the first transfer's run still holds it";
+  EXPECT_EQ(link.placement->GetStaged(), 1u);
+  first.Reset();
+  EXPECT_TRUE(offer(0x32, second)) << "nothing waits for the first any more";
+  EXPECT_EQ(link.placement->GetStaged(), 2u);
+  second.Reset();
+}
+
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::switch_resource_test
