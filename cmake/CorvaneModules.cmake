@@ -47,10 +47,12 @@ set(CORVANE_UNITY_BATCH 16 CACHE STRING "Files per unity batch; 0 puts a whole f
 # Shared libraries: every module is a shared library, so that each test and
 # benchmark program links only its own objects instead of copying most of
 # its layer's libraries (with the sanitizers, one such copy was up to 300 MB
-# and 30 seconds of linking). Off by default, and the test command
-# (scripts/run-tests.sh) leaves it off as well: its measured gain did not
-# show under load and each program's start costs more (figures in
-# docs/build-times.md); the option stays for trying again.
+# and 30 seconds of linking). Off by default (the plain build and the
+# shipped programs stay static); the test command (scripts/run-tests.sh)
+# turns it on for the AddressSanitizer build, whose folder it keeps at a
+# seventh of the static one's size. What a program's start then costs, and
+# the options that keep it small, are in the top CMakeLists.txt and
+# docs/build-times.md.
 option(CORVANE_SHARED_LIBS "Build the modules as shared libraries" OFF)
 # One CTest test per test program: a sanitizer build pays its start-up cost
 # once per program, not once per test (783 processes took 18 minutes of

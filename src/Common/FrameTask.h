@@ -53,7 +53,10 @@ class FrameTask : public TaskLink {
   ~FrameTask() { Unlink(); }
 
   // Calls the member with the run's time (for update and interval tasks the
-  // frame's elapsed time; zero for the draw tasks).
+  // frame's elapsed time; zero for the draw tasks). The two invokers are
+  // defined in the library, not inline: Invoke tells them by their
+  // addresses, and an inline function's address can differ between shared
+  // libraries.
   static void InvokeWithArgument(void* owner, MemberCall member, FrameTicks elapsed);
   // Calls the member without argument; the run's time is ignored.
   static void InvokeWithoutArgument(void* owner, MemberCall member, FrameTicks elapsed);
@@ -128,13 +131,5 @@ class FrameTask : public TaskLink {
   const char* name_ = nullptr;
   TaskManager* manager_ = nullptr;
 };
-
-inline void FrameTask::InvokeWithArgument(void* owner, MemberCall member, FrameTicks elapsed) {
-  member(owner, elapsed);
-}
-
-inline void FrameTask::InvokeWithoutArgument(void* owner, MemberCall member, FrameTicks) {
-  member(owner, FrameTicks());
-}
 
 }  // namespace YORB::Ulka::Engine::Common

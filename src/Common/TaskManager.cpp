@@ -886,6 +886,14 @@ void TaskManager::InvokePlain(std::int32_t, FrameTask* task, FrameTicks elapsed)
   task->Invoke(elapsed);
 }
 
+void FrameTask::InvokeWithArgument(void* owner, MemberCall member, FrameTicks elapsed) {
+  member(owner, elapsed);
+}
+
+void FrameTask::InvokeWithoutArgument(void* owner, MemberCall member, FrameTicks) {
+  member(owner, FrameTicks());
+}
+
 void FrameTask::Unlink() {
   if (manager_) {
     manager_->BeforeChange();

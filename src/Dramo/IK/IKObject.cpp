@@ -26,6 +26,8 @@ void IKObject::Start() {
   if (!active_) Restart();
 }
 
+void IKObject::Idle(float /*dt*/) {}
+
 void IKObject::Update(float dt) {
   if (routine_ != nullptr) (this->*routine_)(dt);
 }

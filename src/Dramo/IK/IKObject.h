@@ -86,7 +86,9 @@ class IKObject : public Base::Memory::Allocatable {
     routine_ = static_cast<Routine>(routine);
   }
   void SetIdle() { routine_ = &IKObject::Idle; }
-  void Idle(float /*dt*/) {}
+  // Defined in the library, not inline: IsIdle tells it by its address, and
+  // an inline member's address can differ between shared libraries.
+  void Idle(float dt);
 
   bool active_ = false;
   float unusedParameter_ = 0.1f;

@@ -426,6 +426,18 @@ std::string Framework::FormatAssertReport(const char* expression, const char* me
 
 // --- Tasks -----------------------------------------------------------------
 
+void Framework::OnDraw3D() {}
+
+void Framework::OnDraw2D() {}
+
+void Framework::OnUpdate(Common::FrameTicks /*elapsedTicks*/) {}
+
+void Framework::OnIntervalBegin(Common::FrameTicks /*elapsedTicks*/) {}
+
+void Framework::OnInterval(Common::FrameTicks /*elapsedTicks*/) {}
+
+void Framework::OnSwap() {}
+
 void Framework::OnDraw() {
   if (effects_) effects_->SetStateBits(kEffectsDrawingBit);
   BeginPerfEvent(u"Framework::OnDraw");

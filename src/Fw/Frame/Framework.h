@@ -98,20 +98,24 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   virtual void InitializeAfterWorld();
   virtual void InitializeLayout(std::intptr_t worldParameter);
   virtual void InitializeCutScene(std::intptr_t worldParameter);
+  // The frame hooks. Every default is defined in the library, none inline:
+  // the framework leaves out a task whose hook is still its own default,
+  // telling it by the address in the virtual table, and an inline
+  // function's address can differ between shared libraries.
   virtual void OnDraw();
-  virtual void OnDraw3D() {}
-  virtual void OnDraw2D() {}
+  virtual void OnDraw3D();
+  virtual void OnDraw2D();
   virtual void OnDrawEnd();
   virtual void OnUpdateBegin(Common::FrameTicks elapsedTicks);
   virtual void OnUpdateCutScene(Common::FrameTicks elapsedTicks);
-  virtual void OnUpdate(Common::FrameTicks /*elapsedTicks*/) {}
+  virtual void OnUpdate(Common::FrameTicks elapsedTicks);
   virtual void OnUpdateLayout(Common::FrameTicks elapsedTicks);
   virtual void OnUpdateSound(Common::FrameTicks elapsedTicks);
   virtual void OnUpdateEnd(Common::FrameTicks elapsedTicks);
-  virtual void OnIntervalBegin(Common::FrameTicks /*elapsedTicks*/) {}
-  virtual void OnInterval(Common::FrameTicks /*elapsedTicks*/) {}
+  virtual void OnIntervalBegin(Common::FrameTicks elapsedTicks);
+  virtual void OnInterval(Common::FrameTicks elapsedTicks);
   virtual void OnIntervalEnd(Common::FrameTicks elapsedTicks);
-  virtual void OnSwap() {}
+  virtual void OnSwap();
   virtual bool IsWorldQueryEnabled() { return false; }
   virtual void OnDrawLayoutDebug();
   virtual void RequestClose();
