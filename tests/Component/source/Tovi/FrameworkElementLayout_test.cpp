@@ -26,6 +26,7 @@
 
 namespace {
 
+using Tovi::FrameworkElement;
 using Tovi::HorizontalAlignment;
 using Tovi::Point;
 using Tovi::RectTemplate;
