@@ -255,20 +255,30 @@ bool LuaThread::EnterBaseMethod(int nargs) {
   lua_State* L = state_.Get();
   const int function = lua_gettop(L) - nargs;
   if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return false;
-  // A thread mostly starts the same method again: the closure seen last
-  // names its record while no script method closure was made since (the
-  // record lives as long as its closure).
+  // A thread mostly starts one of the same two methods again: a closure
+  // remembered names its record while no script method closure was made
+  // since (the record lives as long as its closure).
   const void* closure = lua_topointer(L, function);
-  ScriptMethodRecord* record = baseRecord_;
-  if (closure != baseClosure_ || baseEpoch_ != engine_->GetScriptMethodEpoch()) {
+  const std::uint64_t epoch = engine_->GetScriptMethodEpoch();
+  if (baseEpoch_ != epoch) {
+    baseClosures_.fill(nullptr);
+    baseEpoch_ = epoch;
+  }
+  ScriptMethodRecord* record = nullptr;
+  if (closure == baseClosures_[baseLast_]) {
+    record = baseRecords_[baseLast_];
+  } else if (closure == baseClosures_[baseLast_ ^ 1u]) {
+    baseLast_ ^= 1u;
+    record = baseRecords_[baseLast_];
+  } else {
     lua_getupvalue(L, function, 1);
     auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, -1));
     lua_settop(L, -2);
     record = slot ? *slot : nullptr;
     if (!record || record->engine != engine_) return false;
-    baseClosure_ = closure;
-    baseRecord_ = record;
-    baseEpoch_ = engine_->GetScriptMethodEpoch();
+    baseLast_ ^= 1u;
+    baseClosures_[baseLast_] = closure;
+    baseRecords_[baseLast_] = record;
   }
   bool isTable = true;
   const ControlCell* cell = record->self.Find(L, *engine_, isTable, function + 1);
@@ -573,27 +583,37 @@ void LuaThread::ReleasePendingList() {
   for (ControlInstance* instance : pending) engine_->ReleaseTentative(instance);
 }
 
+void LuaThread::TellEndListener(LuaThreadEndListenerInterface* listener, int which,
+                                const EndNoticeFacts& facts) {
+  switch (which) {
+    case kEnded:
+      listener->OnRunEnded(facts.facade, facts.control, facts.index, LuaThreadRef(this));
+      break;
+    case kTerminated:
+      listener->OnRunTerminated(facts.facade, facts.control, facts.index, threadId_);
+      break;
+    default:
+      listener->OnRunAborted(facts.facade, facts.control, facts.index, threadId_);
+      break;
+  }
+}
+
 void LuaThread::TellEndListeners(int which) {
   if (endListeners_.empty()) return;
+  const EndNoticeFacts facts{engine_->GetFacade(), control_ ? control_->GetControl() : nullptr,
+                             control_ ? control_->GetIndex() : kInvalidIndividualIndex};
+  if (endListeners_.size() == 1) {
+    // Taken out first, its block left in place: the listener may start the
+    // next run, which keeps its own there.
+    LuaThreadEndListenerInterface* listener = endListeners_.front();
+    endListeners_.clear();
+    TellEndListener(listener, which, facts);
+    return;
+  }
   // Taken out first: a listener may start the next run, which keeps its own.
   std::vector<LuaThreadEndListenerInterface*> listeners;
   listeners.swap(endListeners_);
-  const LuaGameEngine facade = engine_->GetFacade();
-  LuaControlBase* control = control_ ? control_->GetControl() : nullptr;
-  const IndividualIndex index = control_ ? control_->GetIndex() : kInvalidIndividualIndex;
-  for (LuaThreadEndListenerInterface* listener : listeners) {
-    switch (which) {
-      case kEnded:
-        listener->OnRunEnded(facade, control, index, LuaThreadRef(this));
-        break;
-      case kTerminated:
-        listener->OnRunTerminated(facade, control, index, threadId_);
-        break;
-      default:
-        listener->OnRunAborted(facade, control, index, threadId_);
-        break;
-    }
-  }
+  for (LuaThreadEndListenerInterface* listener : listeners) TellEndListener(listener, which, facts);
   // The block serves the next run unless one started meanwhile.
   if (endListeners_.empty()) {
     listeners.clear();
@@ -635,7 +655,9 @@ void LuaThread::Rebind(ControlInstance* control, std::uint16_t threadId) {
   lua_settop(L, 0);
   // A script may have given its thread globals of its own (setfenv(0, t)):
   // the new thread starts on the shared ones, as a new coroutine would.
+  // Mostly they are the shared ones still, and stay as they are.
   lua_State* main = engine_->GetMainThread().Get();
+  if (lua_topointer(L, LUA_GLOBALSINDEX) == lua_topointer(main, LUA_GLOBALSINDEX)) return;
   lua_pushvalue(main, LUA_GLOBALSINDEX);
   lua_xmove(main, L, 1);
   lua_replace(L, LUA_GLOBALSINDEX);
@@ -779,6 +801,11 @@ void LuaThread::Terminate() {
 void LuaThread::AddEndListener(LuaThreadEndListenerInterface* listener) {
   // A call started without a listener passes none.
   if (listener == nullptr) return;
+  // Mostly the run's only listener, into the block the last run kept.
+  if (endListeners_.empty()) {
+    endListeners_.push_back(listener);
+    return;
+  }
   const auto at = std::lower_bound(endListeners_.begin(), endListeners_.end(), listener, std::less<>());
   if (at == endListeners_.end() || *at != listener) endListeners_.insert(at, listener);
 }
