@@ -150,7 +150,7 @@ bool LuaThread::PrepareReleasedCall(const Utf8String& name, ControlInstance* con
   if (!PrepareCallOn(control, name)) return false;
   const int top = state_.GetTop();
   engine_->PushFunctionName(state_, name);
-  const LuaGameEngineImpl::MethodLookup found = engine_->LookupMethod(state_, control);
+  const LuaGameEngineImpl::MethodLookup found = engine_->LookupMethodAt(state_, control, top + 1);
   // [function, table]
   if (found == LuaGameEngineImpl::MethodLookup::Found) return true;
   state_.SetTop(top);
@@ -374,7 +374,7 @@ std::uint8_t LuaThread::CallDefinedFunction(ControlInstance* control, const Utf8
   if (engine_->IsKnownMissing(control, name)) return 0;
   const int top = state_.GetTop();
   engine_->PushFunctionName(state_, name);
-  if (engine_->LookupMethod(state_, control) != LuaGameEngineImpl::MethodLookup::Found) {
+  if (engine_->LookupMethodAt(state_, control, top + 1) != LuaGameEngineImpl::MethodLookup::Found) {
     if (state_.IsNil(-1)) engine_->KeepMiss(control, name);
     state_.SetTop(top);
     return 0;
