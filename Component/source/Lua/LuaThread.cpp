@@ -220,7 +220,11 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   return false;
 }
 
-[[gnu::always_inline]] inline bool LuaThread::ResumeReporting(int nargs) {
+// One copy shared by the thread starts and the synchronous calls: compiled
+// into each, the run step put about 20 more code lines on an event's path
+// (a start and two hook calls), whose instruction-cache conflicts cost more
+// than the call saves.
+[[gnu::noinline]] bool LuaThread::ResumeReporting(int nargs) {
   // Only the outermost resume of the coroutine starts or resumes its run:
   // with one in progress, the fiber is running and the resume is refused.
   const bool outermost = executing_ == 0;
