@@ -10,6 +10,7 @@
 //   over a socket pair (goal 1.3x).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -169,24 +171,58 @@ double ThreadCpuMs() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
+double ThreadSystemMs() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(usage.ru_stime.tv_usec) * 1e-3;
+}
 double ProcessCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// The process's page faults and context switches (every thread's, the
+// finished ones' too) so far.
+struct ProcessEvents {
+  double faults = 0;
+  double voluntary = 0;
+  double involuntary = 0;
+  static ProcessEvents Now() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {static_cast<double>(usage.ru_minflt + usage.ru_majflt), static_cast<double>(usage.ru_nvcsw),
+            static_cast<double>(usage.ru_nivcsw)};
+  }
+};
+
 // The CPU each thread spent in the timed part of the iterations, per
 // iteration: the sending tool's, the receiving (benchmark) thread's, and
-// the rest (the transport's reading thread).
+// the rest (the transport's reading thread); the threads' sum; and the
+// page faults and context switches (waits, and preemptions by other
+// programs on the core) a transfer.
 struct CpuShares {
   double tool = 0;
   double receiver = 0;
+  double receiverSystem = 0;
   double process = 0;
+  ProcessEvents events;
+  void Add(const ProcessEvents& from, const ProcessEvents& to) {
+    events.faults += to.faults - from.faults;
+    events.voluntary += to.voluntary - from.voluntary;
+    events.involuntary += to.involuntary - from.involuntary;
+  }
   void Report(benchmark::State& state) const {
     const auto perIteration = benchmark::Counter::kAvgIterations;
     state.counters["tool_cpu_ms"] = benchmark::Counter(tool, perIteration);
     state.counters["recv_cpu_ms"] = benchmark::Counter(receiver, perIteration);
+    state.counters["recv_sys_ms"] = benchmark::Counter(receiverSystem, perIteration);
     state.counters["other_cpu_ms"] = benchmark::Counter(process - tool - receiver, perIteration);
+    state.counters["sum_cpu_ms"] = benchmark::Counter(process, perIteration);
+    state.counters["faults"] = benchmark::Counter(events.faults, perIteration);
+    state.counters["waits"] = benchmark::Counter(events.voluntary, perIteration);
+    state.counters["preempted"] = benchmark::Counter(events.involuntary, perIteration);
   }
 };
 
@@ -196,6 +232,27 @@ P::Bytes TransferBytes() {
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + (i >> 12));
   return data;
 }
+
+// Every transfer starts from the same caches on both sides: after the
+// check, which reads the assembled bytes and a copy of the data, a pass
+// over memory twice the size of the last-level cache leaves neither the
+// sender's nor the receiver's buffer cached. (Without it the reference's
+// one receive buffer, just read by its check, starts warm, while the link,
+// which assembles each transfer in the memory of the one before last,
+// writes into colder memory: the ratio then moved with the cache's state.)
+class CacheSweep {
+ public:
+  void Run() {
+    if (memory_.empty()) memory_.assign(kSize, 1);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < memory_.size(); i += 64) sum += memory_[i];
+    benchmark::DoNotOptimize(sum);
+  }
+
+ private:
+  static constexpr std::size_t kSize = 64u << 20;
+  std::vector<std::uint8_t> memory_;
+};
 
 bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at < size;) {
@@ -250,6 +307,8 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
   streams.clear();
   std::uint16_t serial = 0;
   CpuShares cpu;
+  std::set<const std::uint8_t*> buffers;
+  CacheSweep sweep;
   Link::SwitchResourceContainer* container = link.GetControl()->GetSwitchResourceContainer();
   for (auto _ : state) {
     state.PauseTiming();
@@ -257,8 +316,10 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
     const auto serialByte = static_cast<std::uint8_t>((serial - 1) % 2 + 1);
     for (const std::size_t at : serialBytes) records[at] = serialByte;
     state.ResumeTiming();
+    const ProcessEvents events0 = ProcessEvents::Now();
     const double process0 = ProcessCpuMs();
     const double receiver0 = ThreadCpuMs();
+    const double receiverSystem0 = ThreadSystemMs();
     double toolCpu = 0;
     std::thread tool([&] {
       const double start = ThreadCpuMs();
@@ -286,11 +347,15 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
     tool.join();
     for (int i = 0; i < 100 && transport.IsConnected(); ++i) transport.Pump();
     cpu.receiver += ThreadCpuMs() - receiver0;
+    cpu.receiverSystem += ThreadSystemMs() - receiverSystem0;
     cpu.process += ProcessCpuMs() - process0;
     cpu.tool += toolCpu;
+    cpu.Add(events0, ProcessEvents::Now());
     // The check of the assembled bytes is not the link's work.
     state.PauseTiming();
     const bool whole = done != nullptr && std::memcmp(done->GetData(), data.data(), data.size()) == 0;
+    if (done != nullptr) buffers.insert(done->GetData());
+    sweep.Run();
     state.ResumeTiming();
     if (!whole) {
       if (done != nullptr) done->Release();
@@ -301,6 +366,8 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
   }
   link.Finalize();
   cpu.Report(state);
+  // The distinct memory the transfers were assembled in.
+  state.counters["buffers"] = static_cast<double>(buffers.size());
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTransferSize));
 }
 BENCHMARK(BM_BinaryDataOverLocalSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -317,9 +384,12 @@ void BM_PlainSendRecvOverSocketPair(benchmark::State& state) {
   const P::Bytes expected = TransferBytes();
   P::Bytes in(kTransferSize);
   CpuShares cpu;
+  CacheSweep sweep;
   for (auto _ : state) {
+    const ProcessEvents events0 = ProcessEvents::Now();
     const double process0 = ProcessCpuMs();
     const double receiver0 = ThreadCpuMs();
+    const double receiverSystem0 = ThreadSystemMs();
     double toolCpu = 0;
     std::thread tool([&] {
       const double start = ThreadCpuMs();
@@ -334,12 +404,15 @@ void BM_PlainSendRecvOverSocketPair(benchmark::State& state) {
     }
     tool.join();
     cpu.receiver += ThreadCpuMs() - receiver0;
+    cpu.receiverSystem += ThreadSystemMs() - receiverSystem0;
     cpu.process += ProcessCpuMs() - process0;
     cpu.tool += toolCpu;
+    cpu.Add(events0, ProcessEvents::Now());
     // The same check as the link's, outside the timing as there: both
     // transfers start with the caches it leaves.
     state.PauseTiming();
     const bool whole = at == kTransferSize && std::memcmp(in.data(), expected.data(), expected.size()) == 0;
+    sweep.Run();
     state.ResumeTiming();
     if (!whole) {
       state.SkipWithError("transfer incomplete");

@@ -11,16 +11,22 @@
 //   1,000 images of 64 KiB sent by a tool thread through the local socket,
 //     the transport's thread, the pump and the receiver's hooks into its
 //     message ring, against memcpy of the same bytes plus a plain send/recv
-//     over a socket pair (goal 1.2x of the latter).
+//     over a socket pair (goal 1.2x of the latter); beside them the same
+//     reference with a reading thread handing each image to the copying
+//     thread, as the link's transport hands its frames to the scene
+//     thread's pump, and that hand-off alone between two threads.
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -388,6 +394,7 @@ void BM_ImagesThroughLocalLink(benchmark::State& state) {
       break;
     }
   }
+  state.counters["blocks"] = static_cast<double>(link.GetBlocksMade());
   receiver->SetTransport(nullptr);
   Qarno2Receiver::DestroyGlobalInstance();
   state.SetBytesProcessed(state.iterations() * kImages * static_cast<std::int64_t>(kImageSize));
@@ -427,6 +434,148 @@ void BM_MemcpyPlusSendRecv(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kImages * static_cast<std::int64_t>(kImageSize));
 }
 BENCHMARK(BM_MemcpyPlusSendRecv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference given the link's shape: a reading thread receives each
+// image into one of a few buffers and hands it to the consuming thread
+// through a lock and a condition (a wake only when the other side waits),
+// which copies it out, as the link's pump does on the scene thread.
+void BM_MemcpyPlusSendRecvThroughAThirdThread(benchmark::State& state) {
+  constexpr int kSlots = 16;
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
+    state.SkipWithError("no socket pair");
+    return;
+  }
+  // A tool that stops sending cannot hold the reading thread for long.
+  timeval timeout{};
+  timeout.tv_sec = 5;
+  setsockopt(pair[1], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+  const std::vector<std::uint8_t> image(kImageSize, 0x5A);
+  std::vector<std::uint8_t> slots(kSlots * kImageSize), copy(kImageSize);
+  for (auto _ : state) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int produced = 0;
+    int consumed = 0;
+    bool readerWaits = false;
+    bool consumerWaits = false;
+    bool failed = false;
+    std::thread tool([&] {
+      for (int i = 0; i < kImages; ++i)
+        for (std::size_t at = 0; at < kImageSize;) {
+          const ssize_t n = send(pair[0], image.data() + at, kImageSize - at, MSG_NOSIGNAL);
+          if (n <= 0) return;
+          at += static_cast<std::size_t>(n);
+        }
+    });
+    std::thread reader([&] {
+      for (int i = 0; i < kImages; ++i) {
+        {
+          std::unique_lock<std::mutex> lock(mutex);
+          readerWaits = true;
+          changed.wait(lock, [&] { return produced - consumed < kSlots; });
+          readerWaits = false;
+        }
+        std::uint8_t* to = slots.data() + static_cast<std::size_t>(i % kSlots) * kImageSize;
+        for (std::size_t at = 0; at < kImageSize;) {
+          const ssize_t n = recv(pair[1], to + at, kImageSize - at, 0);
+          if (n <= 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            failed = true;
+            changed.notify_all();
+            return;
+          }
+          at += static_cast<std::size_t>(n);
+        }
+        bool wake = false;
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          ++produced;
+          wake = consumerWaits;
+        }
+        if (wake) changed.notify_all();
+      }
+    });
+    for (int i = 0; i < kImages; ++i) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        consumerWaits = true;
+        changed.wait(lock, [&] { return produced > i || failed; });
+        consumerWaits = false;
+        if (failed) break;
+      }
+      std::memcpy(copy.data(), slots.data() + static_cast<std::size_t>(i % kSlots) * kImageSize, kImageSize);
+      benchmark::DoNotOptimize(copy.data());
+      bool wake = false;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++consumed;
+        wake = readerWaits;
+      }
+      if (wake) changed.notify_all();
+    }
+    reader.join();
+    tool.join();
+  }
+  close(pair[0]);
+  close(pair[1]);
+  state.SetBytesProcessed(state.iterations() * kImages * static_cast<std::int64_t>(kImageSize));
+}
+BENCHMARK(BM_MemcpyPlusSendRecvThroughAThirdThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The hand-off between the transport's thread and the scene thread on its
+// own, as the transport's queue makes it: a thread queues a record under the
+// lock and, only when the other side waits, wakes it after letting the lock
+// go; the other side takes it and hands a record back the same way. One
+// round trip is two hops (on one core two wakes and two task switches).
+void BM_HandOffRoundTrip(benchmark::State& state) {
+  constexpr int kRoundTrips = 10000;
+  struct Side {
+    int records = 0;
+    bool waits = false;
+    std::condition_variable ready;
+  };
+  std::mutex mutex;
+  Side there, back;
+  bool stop = false;
+  // Queues a record for `to`, waking it only when it waits.
+  auto hand = [&](Side& to) {
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++to.records;
+      wake = to.waits;
+    }
+    if (wake) to.ready.notify_one();
+  };
+  // Waits for a record of `side` and takes it; false when stopped.
+  auto take = [&](Side& side) {
+    std::unique_lock<std::mutex> lock(mutex);
+    side.waits = true;
+    side.ready.wait(lock, [&] { return side.records > 0 || stop; });
+    side.waits = false;
+    if (side.records == 0) return false;
+    --side.records;
+    return true;
+  };
+  std::thread other([&] {
+    while (take(there)) hand(back);
+  });
+  for (auto _ : state) {
+    for (int i = 0; i < kRoundTrips; ++i) {
+      hand(there);
+      if (!take(back)) break;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+  }
+  there.ready.notify_one();
+  other.join();
+  state.SetItemsProcessed(state.iterations() * kRoundTrips);
+}
+BENCHMARK(BM_HandOffRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

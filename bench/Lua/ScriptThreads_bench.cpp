@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <utility>
 
 extern "C" {
 #include <lauxlib.h>
@@ -158,6 +159,66 @@ void BM_FiberSuspendResume(benchmark::State& state) {
   if (!fiber.IsFinished()) state.SkipWithError("the routine did not end");
 }
 
+// One switch to a fiber and back with native frames above the switch point
+// on both sides: the resumer calls down `depth` frames before it resumes,
+// and the fiber as many before it suspends; each side then returns through
+// them while the processor's return predictor still holds the other side's
+// frames. Against the same frames walked without a switch.
+struct FrameSwitch {
+  Yorb::Thread::Fiber* fiber = nullptr;
+  int depth = 0;
+  bool keepGoing = true;
+};
+
+// Each frame calls the next (never a jump) and returns after it; one copy
+// per side, so that each side's calls stay predictable on their own.
+template <void (Yorb::Thread::Fiber::*Switch)()>
+[[gnu::noinline]] void SwitchBelow(int depth, Yorb::Thread::Fiber* fiber) {
+  if (depth == 0) {
+    (fiber->*Switch)();
+  } else {
+    SwitchBelow<Switch>(depth - 1, fiber);
+  }
+  asm volatile("" ::: "memory");
+}
+
+[[gnu::noinline]] void WalkBelow(int depth, int* count) {
+  if (depth == 0) {
+    ++*count;
+  } else {
+    WalkBelow(depth - 1, count);
+  }
+  asm volatile("" ::: "memory");
+}
+
+void SuspendFromDepth(void* argument) {
+  auto* frames = static_cast<FrameSwitch*>(argument);
+  while (frames->keepGoing) SwitchBelow<&Yorb::Thread::Fiber::Suspend>(frames->depth, frames->fiber);
+}
+
+void BM_FiberSwitchFrames(benchmark::State& state) {
+  FrameSwitch frames;
+  frames.depth = static_cast<int>(state.range(0));
+  Yorb::Thread::Fiber fiber(GE::LuaState::kThreadStackBytes, &SuspendFromDepth, &frames);
+  frames.fiber = &fiber;
+  fiber.Resume();
+  for (auto _ : state) SwitchBelow<&Yorb::Thread::Fiber::Resume>(frames.depth, &fiber);
+  frames.keepGoing = false;
+  fiber.Resume();
+  if (!fiber.IsFinished()) state.SkipWithError("the routine did not end");
+}
+
+// The same frames on both sides, walked without a switch.
+void BM_FramesWithoutSwitch(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  int count = 0;
+  for (auto _ : state) {
+    WalkBelow(depth, &count);
+    WalkBelow(depth, &count);
+  }
+  benchmark::DoNotOptimize(count);
+}
+
 std::string LoopScript() {
   std::string text = "total = 0\n";
   for (int i = 0; i < kLoopControls; ++i) {
@@ -225,6 +286,12 @@ int main(int argc, char** argv) {
         std::tuple{"BM_FiberStartToEnd", &BM_FiberStartToEnd, benchmark::kNanosecond},
         std::tuple{"BM_FiberSuspendResume", &BM_FiberSuspendResume, benchmark::kNanosecond}}) {
     auto* run = benchmark::RegisterBenchmark(name, function)->Unit(unit);
+    if (fixed != nullptr) run->Iterations(std::atoll(fixed));
+  }
+  for (auto [name, function] : {std::pair{"BM_FiberSwitchFrames", &BM_FiberSwitchFrames},
+                                std::pair{"BM_FramesWithoutSwitch", &BM_FramesWithoutSwitch}}) {
+    auto* run =
+        benchmark::RegisterBenchmark(name, function)->Arg(0)->Arg(4)->Arg(16)->Unit(benchmark::kNanosecond);
     if (fixed != nullptr) run->Iterations(std::atoll(fixed));
   }
   benchmark::Initialize(&argc, argv);

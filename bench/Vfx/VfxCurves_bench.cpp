@@ -261,6 +261,18 @@ void BM_RandomCurvePlainLoop(benchmark::State& state) {
   for (auto _ : state) {
     t += kRandomTimeStep;
     const double td = t;
+    if (mode == 0) {
+      // Drawn once: nothing but the arithmetic, in a loop of its own so that
+      // the compiler runs it in vector lanes (with the mode tested inside the
+      // loop it stayed one curve at a time).
+      for (int i = 0; i < kCurves; ++i) {
+        const double amplitude = static_cast<float>(v[i] + static_cast<double>(s[i]) * td);
+        value[i] = static_cast<float>(amplitude * r[i] + base[i]);
+      }
+      benchmark::DoNotOptimize(value.data());
+      benchmark::ClobberMemory();
+      continue;
+    }
     for (int i = 0; i < kCurves; ++i) {
       if (mode == 1) {
         r[i] = static_cast<float>(static_cast<std::int32_t>(generator.GetUInt32()) * kSignedDrawScale);

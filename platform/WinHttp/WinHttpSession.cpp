@@ -24,6 +24,8 @@ constexpr int kReadyPerWait = 16;
 constexpr std::size_t kSpareEasyHandles = 8;
 // libcurl's receive buffer.
 constexpr long kReceiveChunk = 128 * 1024;
+// Bytes kept for a response's header block when its status line comes.
+constexpr std::size_t kHeaderBlockReserve = 512;
 // Redirects curl follows: the other 3xx codes are final responses.
 constexpr long kFollowedRedirects[] = {301, 302, 303, 307, 308};
 
@@ -70,6 +72,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   if (length >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
     // A new response begins: an earlier interim or redirect block is dropped.
     transfer.headerBlock.clear();
+    // Room for a usual block at once, rather than growing line by line.
+    transfer.headerBlock.reserve(kHeaderBlockReserve);
     transfer.sawStatusLine = true;
     transfer.headersFinal = false;
   }
@@ -84,14 +88,17 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   const std::size_t space = transfer.headerBlock.find(' ');
   if (space != std::string::npos) code = std::strtol(transfer.headerBlock.c_str() + space + 1, nullptr, 10);
   if (code >= 100 && code < 200) return length;  // interim: the real response follows
-  const std::string location = FindLocation(transfer.headerBlock);
-  if (transfer.settings.followRedirects && !location.empty() &&
+  // Only a redirect libcurl follows needs its Location looked up.
+  if (transfer.settings.followRedirects &&
       std::find(std::begin(kFollowedRedirects), std::end(kFollowedRedirects), code) !=
           std::end(kFollowedRedirects)) {
-    transfer.bodyOnly.store(false);
-    transfer.redirects.push_back(Utf8ToUtf16(location));
-    transfer.changed = true;
-    return length;
+    const std::string location = FindLocation(transfer.headerBlock);
+    if (!location.empty()) {
+      transfer.bodyOnly.store(false);
+      transfer.redirects.push_back(Utf8ToUtf16(location));
+      transfer.changed = true;
+      return length;
+    }
   }
   transfer.bodyOnly.store(false);
   transfer.headersFinal = true;
@@ -553,8 +560,10 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   if (t.totalLength > 0) curl_easy_setopt(easy, CURLOPT_READDATA, &t);
   curl_slist* headers = nullptr;
   for (const auto& line : t.headerLines) headers = curl_slist_append(headers, line.c_str());
-  // No waiting for an interim 100 before the body.
-  headers = curl_slist_append(headers, "Expect:");
+  // No waiting for an interim 100 before the body. A request without a body
+  // has none to wait for and sends no such field: an empty list spares
+  // libcurl a look through it for every field it adds itself.
+  if (t.totalLength > 0) headers = curl_slist_append(headers, "Expect:");
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   {
     std::lock_guard<std::mutex> lock(t.mutex);

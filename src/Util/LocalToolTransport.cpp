@@ -315,6 +315,19 @@ void LocalToolTransport::AcceptPeer() {
 }
 
 bool LocalToolTransport::ReadPeer() {
+  const bool open = ReadAvailable();
+  WakeWaiter();
+  return open;
+}
+
+void LocalToolTransport::WakeWaiter() {
+  if (!wakeOwed_) return;
+  wakeOwed_ = false;
+  unwokenBytes_ = 0;
+  queueReady_.notify_one();
+}
+
+bool LocalToolTransport::ReadAvailable() {
   const int fd = peer_.load();
   for (int step = 0; step < kReadsPerWake && !QueueFull(); ++step) {
     if (placingActive_) {
@@ -414,8 +427,14 @@ void LocalToolTransport::QueueBatch(std::size_t bytes) {
     waited = queueWaiters_ > 0;
   }
   batch_.clear();
-  // A wake only for a caller that waits.
-  if (waited) queueReady_.notify_one();
+  // A wake only for a caller that waits, once the socket has nothing more
+  // to read (or a good part of a block came meanwhile): woken at every
+  // read, the caller would take the core from this thread in mid-stream
+  // where both share one.
+  if (!waited) return;
+  wakeOwed_ = true;
+  unwokenBytes_ += bytes;
+  if (unwokenBytes_ >= kWakeBytes) WakeWaiter();
 }
 
 void LocalToolTransport::StartPlacing() {

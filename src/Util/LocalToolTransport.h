@@ -55,6 +55,9 @@ class LocalToolTransport final : public IToolTransport {
   // at most kMaxPlacedPerRead records.
   static constexpr std::uint32_t kMinPlacedLength = 4096;
   static constexpr std::uint32_t kMaxPlacedPerRead = 64;
+  // A caller waiting for records is woken when the socket has nothing more
+  // to read, or once this much has been queued since its last wake.
+  static constexpr std::size_t kWakeBytes = 1u << 20;
 
   // The transport the environment names ($CORVANE_TOOL_LINK: a name of
   // letters, digits, '-' and '_'), in $XDG_RUNTIME_DIR when that is a
@@ -145,8 +148,11 @@ class LocalToolTransport final : public IToolTransport {
   std::uint32_t HandOn(std::size_t maxRecords, bool& more);
   void Run();
   void AcceptPeer();
-  // Reads what the peer sent; false when the connection ended.
+  // Reads what the peer sent; false when the connection ended. Then wakes
+  // a caller of WaitForRecords owed a wake.
   bool ReadPeer();
+  bool ReadAvailable();
+  void WakeWaiter();
   // A block with room for the next read: the current one, or a new one
   // holding the unfinished record's bytes; false when memory ran out.
   bool MakeRoom();
@@ -192,6 +198,8 @@ class LocalToolTransport final : public IToolTransport {
   std::size_t parsed_ = 0;
   std::vector<Record> batch_;
   bool placingActive_ = false;
+  bool wakeOwed_ = false;  // records came for a waiting caller since the last wake
+  std::size_t unwokenBytes_ = 0;
   Placing placing_;
   std::mutex placeMutex_;  // guards places_ and every call of a place function
   std::vector<PlaceRegistration> places_;

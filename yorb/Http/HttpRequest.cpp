@@ -10,6 +10,7 @@
 #include "yorb/Http/HttpClient.h"
 #include "yorb/Http/HttpHeaderText.h"
 #include "yorb/Http/HttpUrl.h"
+#include "yorb/Http/HttpWaitSlice.h"
 
 namespace Yorb::Http {
 namespace {
@@ -222,6 +223,8 @@ void HttpRequest::Update() {
 }
 
 void HttpRequest::Wait(HttpRequestStatus status) {
+  if (GetStatus() == status) return;
+  const HttpWaitSlice slice;
   while (GetStatus() != status) {
     const bool pumps = !async_.load() || IsOwnerThread();
     if (pumps) Pump();
@@ -231,23 +234,28 @@ void HttpRequest::Wait(HttpRequestStatus status) {
     // changed after it ends the sleep. The pump above ran unregistered: the
     // events it makes due on this thread need no wake.
     HttpWakeSignal::Waiter waiter(wake_);
-    if (GetStatus() == status) return;
-    if (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0) continue;
+    if (HasWork(status, pumps)) continue;
     waiter.Sleep();
   }
 }
 
+// The status waited for came, or (for a thread that can pump them now, not
+// from inside a listener the pump called) events wait to be pumped.
+bool HttpRequest::HasWork(HttpRequestStatus status, bool pumps) const {
+  return GetStatus() == status || (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0);
+}
+
 // A hand-off to the transfer thread and back takes tens of microseconds on a
 // short exchange; waking a thread that sleeps takes about as long again, and
-// longer when the other thread runs on another core. So a wait first yields
-// for a short while and sleeps only when nothing came in that time: a long
-// wait still costs no processor time, a quick answer is taken at once.
+// longer when its processor went idle (a virtual processor that halts waits
+// for its host to run it again). So a wait first yields for a short while
+// and sleeps only when nothing came in that time: a long wait still costs
+// no processor time, a quick answer is taken at once, and a transfer thread
+// on the same processor runs as soon as it can.
 // On a processor shared with other busy work a yield hands that work its
 // whole turn (milliseconds) before the thread looks again, while a thread
 // woken from sleep is let run at once: a yield that comes back late makes
 // this thread's next waits sleep at once for a while.
-// Events count only for a thread that can pump them now (not from inside a
-// listener the pump called); another one waits for the status alone.
 bool HttpRequest::YieldBriefly(HttpRequestStatus status, bool pumps) {
   if (t_sleepsLeft > 0) {
     --t_sleepsLeft;
@@ -257,7 +265,7 @@ bool HttpRequest::YieldBriefly(HttpRequestStatus status, bool pumps) {
   const auto end = last + kYieldBeforeSleep;
   do {
     std::this_thread::yield();
-    if (GetStatus() == status || (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0)) return true;
+    if (HasWork(status, pumps)) return true;
     const auto now = std::chrono::steady_clock::now();
     if (now - last >= kLateYield) {
       t_sleepsLeft = kSleepsAfterLateYield;
@@ -389,9 +397,17 @@ void HttpRequest::Notify(Platform::HINTERNET handle, std::uintptr_t context, std
         request->Post(new AsyncErrorEvent(Platform::API_RECEIVE_RESPONSE, Platform::GetLastError()));
         break;
       }
-      request->Post(event);
-      if (!Platform::WinHttpQueryDataAvailable(handle, nullptr)) {
+      // Bytes already held make the data-available and the read complete
+      // at once, right after this notification: the read's event wakes the
+      // owner then, with the header and the first bytes queued, instead of
+      // once for each (each wake lets the owner take the processor from
+      // the transfer thread, and on a busy processor may cost a turn).
+      request->events_.Push(event);
+      std::uint32_t available = 0;
+      if (!Platform::WinHttpQueryDataAvailable(handle, &available)) {
         request->Post(new AsyncErrorEvent(Platform::API_QUERY_DATA_AVAILABLE, Platform::GetLastError()));
+      } else if (available == 0) {
+        request->wake_.Wake();
       }
       break;
     }

@@ -92,6 +92,7 @@ class HttpRequest {
   static constexpr std::chrono::microseconds kLateYield{500};
   static constexpr std::int32_t kSleepsAfterLateYield = 64;
   bool YieldBriefly(HttpRequestStatus status, bool pumps);
+  bool HasWork(HttpRequestStatus status, bool pumps) const;
   friend class HttpClient;
   explicit HttpRequest(HttpClient* client);
 

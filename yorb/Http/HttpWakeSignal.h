@@ -2,9 +2,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 #include "yorb/Misc/NonCopyable.h"
 
@@ -16,7 +14,9 @@ namespace Yorb::Http {
 // ends its sleep, so nothing written between the look and the sleep is
 // missed. A wake with nobody registered is one atomic load: the transfer
 // thread wakes once per queued event, tens of thousands of times for a long
-// body, nearly always with the owner busy pumping.
+// body, nearly always with the owner busy pumping. A wake with a waiter is
+// one counter step and one system call; neither side takes a lock, so the
+// woken thread never finds the waker still holding one.
 class HttpWakeSignal : public Misc::NonCopyable {
  public:
   // One registration of the calling thread, from construction to
@@ -33,7 +33,7 @@ class HttpWakeSignal : public Misc::NonCopyable {
 
    private:
     HttpWakeSignal& signal_;
-    std::uint64_t generation_;
+    std::uint32_t generation_;
   };
 
   // Called after the change a waiter may look for is made (and visible).
@@ -42,9 +42,9 @@ class HttpWakeSignal : public Misc::NonCopyable {
 
  private:
   std::atomic<std::int32_t> waiters_{0};
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  std::uint64_t generation_ = 0;  // guarded by mutex_
+  // Counts the wakes made while someone was registered; sleepers wait on
+  // the word for it to move (a futex on Linux).
+  std::atomic<std::uint32_t> generation_{0};
 };
 
 }  // namespace Yorb::Http

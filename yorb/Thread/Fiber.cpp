@@ -54,15 +54,15 @@ void __asan_unpoison_memory_region(const volatile void* address, std::size_t siz
 #ifndef CORVANE_FIBER_OWN_SWITCH
 #include <boost/context/detail/fcontext.hpp>
 #else
-// yorb_fiber_start(callerStack, top, fiber, run) saves the caller's
-// registers and stack pointer in *callerStack, runs run(fiber) on the stack
+// yorb_fiber_start(callerStack, top, argument, run) saves the caller's
+// registers and stack pointer in *callerStack, runs run(argument) on the stack
 // below top and, when it returns, goes back to the stack pointer then in
 // *callerStack (a later resumer's) as a return. yorb_fiber_switch(save,
 // stack) saves the registers and stack pointer in *save, and returns on the
 // stack that stack points at (saved by either routine).
 #ifndef YORB_FIBER_INLINE_RESUME
 extern "C" {
-void yorb_fiber_start(void** callerStack, void* top, void* fiber, void (*run)(void*));
+void yorb_fiber_start(void** callerStack, void* top, void* argument, void (*run)(void*));
 void yorb_fiber_switch(void** save, void* stack);
 }
 #endif

@@ -18,7 +18,7 @@
 
 #ifdef YORB_FIBER_INLINE_RESUME
 extern "C" {
-void yorb_fiber_start(void** callerStack, void* top, void* fiber, void (*run)(void*));
+void yorb_fiber_start(void** callerStack, void* top, void* argument, void (*run)(void*));
 void yorb_fiber_switch(void** save, void* stack);
 }
 #endif
@@ -86,7 +86,7 @@ class Fiber {
 };
 
 #ifdef YORB_FIBER_INLINE_RESUME
-inline void Fiber::Resume() {
+[[gnu::always_inline]] inline void Fiber::Resume() {
   if (!stack_ || running_) return;
   if (finished_) {
     context_ = nullptr;
@@ -95,10 +95,18 @@ inline void Fiber::Resume() {
   }
   running_ = true;
   if (context_ == nullptr) {
-    // A fresh start: the colour's offset below the top of the mapping.
-    yorb_fiber_start(&caller_, stack_ + stackBytes_ - startOffset_, this, &RunEntry);
+    // A fresh start: the colour's offset below the top of the mapping. The
+    // routine is the fiber's first frame, with no entry frame of ours below
+    // it to return through when it ends.
+    yorb_fiber_start(&caller_, stack_ + stackBytes_ - startOffset_, argument_, entry_);
   } else {
     yorb_fiber_switch(&caller_, context_);
+  }
+  // Back here from a suspension, which marked the fiber as not running, or
+  // from the routine's end, which returned into its latest resumer.
+  if (running_) {
+    running_ = false;
+    finished_ = true;
   }
   // A run that returned left no context to switch back into.
   if (finished_) context_ = nullptr;

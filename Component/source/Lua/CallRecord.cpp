@@ -5,6 +5,10 @@
 
 namespace Component::Lua::GameEngine {
 
+void CallNamesRef::Delete(CallNames* names) {
+  delete names;
+}
+
 using Yorb::Misc::Utf8String;
 
 namespace {

@@ -40,7 +40,7 @@ class CallNamesRef {
     if (names_) ++names_->holders;
   }
   CallNamesRef(CallNamesRef&& other) noexcept : names_(std::exchange(other.names_, nullptr)) {}
-  CallNamesRef& operator=(const CallNamesRef& other) {
+  [[gnu::always_inline]] CallNamesRef& operator=(const CallNamesRef& other) {
     // A thread that calls one method again and again keeps being given the
     // block it holds: nothing to count then.
     if (names_ == other.names_) return *this;
@@ -77,9 +77,13 @@ class CallNamesRef {
   const InternedString& QualifiedName() const { return names_ ? names_->qualifiedName : Empty(); }
 
  private:
-  static void Drop(CallNames* names) {
-    if (names && --names->holders == 0) delete names;
+  // The count's steps are on every call's path; the block's deletion,
+  // rare, is not.
+  [[gnu::always_inline]] static void Drop(CallNames* names) {
+    if (names && --names->holders == 0) [[unlikely]]
+      Delete(names);
   }
+  static void Delete(CallNames* names);
   static const InternedString& Empty() {
     static const InternedString none;
     return none;

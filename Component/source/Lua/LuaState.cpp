@@ -107,17 +107,13 @@ std::unique_ptr<FiberPool::Lent> FiberPool::MakeLent() {
   return lent;
 }
 
-void CoroutineRun::Execute() {
-  status = lua_pcall(L, nargs, LUA_MULTRET, 0);
-  // A termination unwound to here: the hook that kept raising is done.
-  if (raise) {
-    raise = false;
-    lua_sethook(L, nullptr, 0, 0);
-  }
-}
-
 void FiberPool::Lent::Go(void* self) {
-  static_cast<Lent*>(self)->run->Execute();
+  auto* lent = static_cast<Lent*>(self);
+  if (lent->task != nullptr) [[unlikely]] {
+    lent->task(lent->taskArgument);
+    return;
+  }
+  lent->run->Execute();
 }
 
 namespace {
@@ -329,6 +325,10 @@ void LuaState::Resume(int nargs) {
   // wait's results lie the waiting call's own values.
   if (!run->yielded && SkipEmptyCall(nargs)) return;
   ResumeOn(run, nargs);
+}
+
+std::shared_ptr<FiberPool> LuaState::GetFiberPool() const {
+  return PoolOf(state_);
 }
 
 CoroutineRun* LuaState::GetRun(bool create) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "yorb/Misc/Utf8String.h"
@@ -16,6 +17,8 @@ class MemoryAllocatorInterface;
 // A coroutine's run on its fiber; owned by the coroutine (freed when Lua
 // collects it), so a holder of the pointer must not outlive the coroutine.
 struct CoroutineRun;
+struct InPlaceCarrier;
+struct FiberPool;
 
 // The engine's view of one Lua 5.1 state or coroutine: the Lua C API as
 // member operations, plus the engine's rules for creating states, mapping
@@ -97,6 +100,8 @@ class LuaState {
   // which saves the registry look-ups of the run on every switch.
   // ResumeRun and YieldRun are defined in CoroutineRun.h.
   CoroutineRun* GetRun(bool create) const;
+  // The fibers the state's coroutine runs borrow (made on first use).
+  std::shared_ptr<FiberPool> GetFiberPool() const;
   static bool IsRunWaiting(const CoroutineRun* run);
   // The run's own flag behind IsRunWaiting, valid as long as the run.
   static const bool* WaitFlagOf(const CoroutineRun* run);
@@ -107,6 +112,9 @@ class LuaState {
   // caller knows it is none.
   void ResumeRun(CoroutineRun* run, int nargs, bool mayBeEmpty = true);
   static int YieldRun(lua_State* L, CoroutineRun* run);
+  // A new run made on the caller's own stack, a fiber the carrier lends it
+  // (defined in CoroutineRun.h).
+  bool RunInPlace(CoroutineRun* run, InPlaceCarrier& carrier, int nargs, bool mayBeEmpty);
   void ResumeUnwindingRun(CoroutineRun* run);
   bool IsYielded() const;
   [[noreturn]] void RaiseError() { RaiseErrorOn(state_); }

@@ -220,22 +220,26 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   return false;
 }
 
-// One copy shared by the thread starts and the synchronous calls: compiled
-// into each, the run step put about 20 more code lines on an event's path
-// (a start and two hook calls), whose instruction-cache conflicts cost more
-// than the call saves.
-[[gnu::noinline]] bool LuaThread::ResumeReporting(int nargs) {
+[[gnu::always_inline]] inline bool LuaThread::ResumeReporting(int nargs, InPlaceCarrier* carrier,
+                                                              bool* detached, int functionIndex) {
   // Only the outermost resume of the coroutine starts or resumes its run:
   // with one in progress, the fiber is running and the resume is refused.
   const bool outermost = executing_ == 0;
   // A script method's closure taken off the base leaves no empty function
   // to look for.
-  const bool mayBeEmpty =
-      !(outermost && !notifyControl_ && calls_.IsEmpty() && !IsSuspended() && EnterBaseMethod(nargs));
+  const bool mayBeEmpty = !(outermost && !notifyControl_ && calls_.IsEmpty() && !IsSuspended() &&
+                            EnterBaseMethod(nargs, functionIndex));
   ++executing_;
   bool ok = true;
   try {
-    state_.ResumeRun(FiberRun(), nargs, mayBeEmpty);
+    if (carrier == nullptr) {
+      state_.ResumeRun(FiberRun(), nargs, mayBeEmpty);
+    } else if (state_.RunInPlace(FiberRun(), *carrier, nargs, mayBeEmpty)) [[unlikely]] {
+      // Waited and ended by whoever resumed it, which also left what this
+      // call had entered.
+      *detached = true;
+      return true;
+    }
   } catch (const Exception& failure) {
     // A run refused before it started (no fiber to lend) never entered the
     // closure: its context goes again.
@@ -246,7 +250,9 @@ bool LuaThread::ReportFailure(const Exception& failure) {
     ok = ReportFailure(failure);
   }
   --executing_;
-  if (outermost && baseMethod_ && !IsSuspended()) {
+  // A run made in place that is back here did not wait (one that waited
+  // left above).
+  if (outermost && baseMethod_ && (carrier != nullptr || !IsSuspended())) {
     // A failed run leaves its contexts to the unwinding, as the closure
     // does when its script function raises.
     baseMethod_ = false;
@@ -255,37 +261,52 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   return ok;
 }
 
-bool LuaThread::EnterBaseMethod(int nargs) {
-  lua_State* L = state_.Get();
-  const int function = lua_gettop(L) - nargs;
-  if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return false;
-  // A thread mostly starts one of the same two methods again: a closure
-  // remembered names its record while no script method closure was made
-  // since (the record lives as long as its closure).
-  const void* closure = lua_topointer(L, function);
+ScriptMethodRecord* LuaThread::FindBaseRecord(int function, const void* closure) {
   const std::uint64_t epoch = engine_->GetScriptMethodEpoch();
   if (baseEpoch_ != epoch) {
     baseClosures_.fill(nullptr);
     baseEpoch_ = epoch;
   }
-  ScriptMethodRecord* record = nullptr;
-  if (closure == baseClosures_[baseLast_]) {
-    record = baseRecords_[baseLast_];
-  } else if (closure == baseClosures_[baseLast_ ^ 1u]) {
+  // The other remembered closure (the main thread's hook calls take turns
+  // between two methods).
+  if (closure == baseClosures_[baseLast_ ^ 1u]) {
     baseLast_ ^= 1u;
-    record = baseRecords_[baseLast_];
-  } else {
-    lua_getupvalue(L, function, 1);
-    auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, -1));
-    lua_settop(L, -2);
-    record = slot ? *slot : nullptr;
-    if (!record || record->engine != engine_) return false;
-    baseLast_ ^= 1u;
-    baseClosures_[baseLast_] = closure;
-    baseRecords_[baseLast_] = record;
+    return baseRecords_[baseLast_];
   }
-  bool isTable = true;
-  const ControlCell* cell = record->self.Find(L, *engine_, isTable, function + 1);
+  lua_State* L = state_.Get();
+  lua_getupvalue(L, function, 1);
+  auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, -1));
+  lua_settop(L, -2);
+  ScriptMethodRecord* record = slot ? *slot : nullptr;
+  if (!record || record->engine != engine_) return nullptr;
+  // The closure not found last gives way.
+  baseLast_ ^= 1u;
+  baseClosures_[baseLast_] = closure;
+  baseRecords_[baseLast_] = record;
+  return record;
+}
+
+// Compiled into each run's start: a loop call starts the same method every
+// time, so the remembered record and table are the common case.
+[[gnu::always_inline]] inline bool LuaThread::EnterBaseMethod(int nargs, int functionIndex) {
+  lua_State* L = state_.Get();
+  const int function = functionIndex > 0 ? functionIndex : lua_gettop(L) - nargs;
+  if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return false;
+  // A thread mostly starts one of the same two methods again: a closure
+  // remembered names its record while no script method closure was made
+  // since (the record lives as long as its closure).
+  const void* closure = lua_topointer(L, function);
+  ScriptMethodRecord* record = baseRecords_[baseLast_];
+  if (closure != baseClosures_[baseLast_] || baseEpoch_ != engine_->GetScriptMethodEpoch()) [[unlikely]] {
+    record = FindBaseRecord(function, closure);
+    if (record == nullptr) return false;
+  }
+  // A loop or thread start mostly comes with the table its record saw last.
+  const ControlCell* cell = record->self.Remembered(lua_topointer(L, function + 1), engine_->GetCellEpoch());
+  if (cell == nullptr) [[unlikely]] {
+    bool isTable = true;
+    cell = record->self.Find(L, *engine_, isTable, function + 1);
+  }
   ControlInstance* instance = cell ? cell->instance : nullptr;
   // Whatever the closure would refuse (and report) is left to it.
   if (!instance || instance->GetKind() == ControlKind::Class) return false;
@@ -297,7 +318,11 @@ bool LuaThread::EnterBaseMethod(int nargs) {
   return true;
 }
 
-[[gnu::always_inline]] inline bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
+// One copy shared by the thread starts and the synchronous calls: compiled
+// into each, the run put about 20 more code lines on an event's path (a
+// start and two hook calls), whose instruction-cache conflicts cost more
+// than the call saves.
+[[gnu::noinline]] bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
   // Most starts bring no values: nothing to push, no call to make.
   const int n =
       values.arguments.empty() || values.argumentTypes.empty() ? 0 : values.PushArguments(state_, engine_);
@@ -480,9 +505,19 @@ bool LuaThread::StartPushedCall(int nargs) {
 }
 
 void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, const std::uint16_t& interval) {
+  CallLoop(control, registryKey, interval, nullptr);
+}
+
+bool LuaThread::CallLoopFunctionInPlace(ControlInstance* control, void* registryKey, std::uint16_t interval,
+                                        InPlaceCarrier& carrier) {
+  return CallLoop(control, registryKey, interval, &carrier);
+}
+
+[[gnu::always_inline]] inline bool LuaThread::CallLoop(ControlInstance* control, void* registryKey,
+                                                       std::uint16_t interval, InPlaceCarrier* carrier) {
   if (engine_->GetErrorHandler().IsErrorPending() || !control || !control->IsCallable() || IsWaiting() ||
       IsSuspended()) {
-    return;
+    return false;
   }
   lua_State* L = state_.Get();
   const int top = lua_gettop(L);
@@ -498,19 +533,35 @@ void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, co
   // as self.
   if (engine_->LookupMethod(state_, control) != LuaGameEngineImpl::MethodLookup::Found) {
     lua_settop(L, top);
-    return;
+    return false;
   }
   lua_pushnumber(L, static_cast<double>(interval & kIntervalMask) / kMillisecondsPerSecond);
   runBase_ = top;
   LuaThreadManager* manager = engine_->GetThreadManager();
   LuaThread* previous = manager->GetCurrentThread();
   manager->SetCurrentThread(this);
-  ResumeReporting(2);
-  if (!IsSuspended()) {
-    FinishRun();
+  if (carrier != nullptr) {
+    carrier->thread = this;
+    carrier->previousThread = previous;
+    bool detached = false;
+    ResumeReporting(2, carrier, &detached, top + 1);
+    if (detached) return true;
+  } else {
+    ResumeReporting(2, nullptr, nullptr, top + 1);
+  }
+  // A call made in place that comes back here has ended: had it waited,
+  // it would have left above.
+  if (carrier != nullptr || !IsSuspended()) {
+    FinishLoopRun();
     lua_settop(L, top);
   }
   manager->SetCurrentThread(previous);
+  return false;
+}
+
+void LuaThread::LeaveWaitingLoopCall(LuaThread* previous) {
+  --executing_;
+  engine_->GetThreadManager()->SetCurrentThread(previous);
 }
 
 std::uint8_t LuaThread::PushCall(ControlInstance* control, const InternedString& className,
@@ -665,6 +716,21 @@ void LuaThread::Rebind(ControlInstance* control, std::uint16_t threadId) {
   lua_pushvalue(main, LUA_GLOBALSINDEX);
   lua_xmove(main, L, 1);
   lua_replace(L, LUA_GLOBALSINDEX);
+}
+
+[[gnu::always_inline]] inline void LuaThread::FinishLoopRun() {
+  // Nothing to tell, restart, release or drop: what FinishRun leaves of
+  // such a run but the current thread, which the loop call sets itself.
+  if (calls_.IsEmpty() && !notifyControl_ && endListeners_.empty() && pendingControls_.empty() &&
+      endsWithControl_ == 0 && !(control_ && threadId_ == kStaticStartThreadId)) [[likely]] {
+    // Mostly all empty already.
+    if (!results_.empty()) results_.clear();
+    if (!resultTypes_.empty()) resultTypes_.clear();
+    if (currentNames_) currentNames_.Reset();
+    if (!waitResultTypes_.empty()) waitResultTypes_.clear();
+    return;
+  }
+  FinishRun();
 }
 
 void LuaThread::FinishRun() {

@@ -111,6 +111,15 @@ class LuaThread {
   void KickFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
                     FunctionCallValueList& values);
   void CallLoopFunction(ControlInstance* control, void* registryKey, const std::uint16_t& interval);
+  // The same call made on the stack the caller is on, the carrier's fiber
+  // (a loop tick's). True when it waited and was ended later by its resumer:
+  // the caller must then return to the fiber's base touching nothing. When
+  // it waits, the fiber's resumer goes on and calls LeaveWaitingLoopCall.
+  bool CallLoopFunctionInPlace(ControlInstance* control, void* registryKey, std::uint16_t interval,
+                               InPlaceCarrier& carrier);
+  // What the call would have done after its run waited, on the stack that
+  // goes on.
+  void LeaveWaitingLoopCall(LuaThread* previous);
   // Runs the function pushed below nargs arguments as a new run of this
   // thread (it may wait); failures are reported. False when it failed.
   bool StartPushedCall(int nargs);
@@ -238,8 +247,14 @@ class LuaThread {
   bool Run(FunctionCallValueList& values, bool nested);
   bool CallWithValues(ControlInstance* control, FunctionCallValueList& values);
   void StartWithValues(ControlInstance* control, FunctionCallValueList& values);
-  // Resumes the coroutine; reports the engine's three Lua failures.
-  bool ResumeReporting(int nargs);
+  // Resumes the coroutine; reports the engine's three Lua failures. With a
+  // carrier the run is made in place; detached is set when it waited.
+  // The caller may tell where the run's function lies (0: below the
+  // arguments, found from the stack top).
+  bool ResumeReporting(int nargs, InPlaceCarrier* carrier = nullptr, bool* detached = nullptr,
+                       int functionIndex = 0);
+  // A loop call of either kind (in place with a carrier).
+  bool CallLoop(ControlInstance* control, void* registryKey, std::uint16_t interval, InPlaceCarrier* carrier);
   // A new run whose function is a script method's closure: when the
   // closure's own checks would let the call in, its method context is
   // entered here and its script function takes the closure's place, so the
@@ -247,12 +262,17 @@ class LuaThread {
   // frame; the context is left when the run ends without error, as the
   // closure leaves it (true). Otherwise nothing changes and the closure
   // runs (false).
-  bool EnterBaseMethod(int nargs);
+  bool EnterBaseMethod(int nargs, int functionIndex);
+  // The record of the script method closure at the index, remembered for
+  // the next start; null when it is no record of this engine.
+  ScriptMethodRecord* FindBaseRecord(int function, const void* closure);
   bool ReportFailure(const class Exception& failure);
   void ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
   void ReadDeclaredResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
   void ReportSurplus(int surplus);
   void FinishRun();
+  // FinishRun of a loop call, whose common case is compiled into it.
+  void FinishLoopRun();
   void TellEndListeners(int which);
   // What every end listener of one run is told besides the thread.
   struct EndNoticeFacts {

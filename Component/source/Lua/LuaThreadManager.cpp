@@ -616,7 +616,15 @@ lua_State* LuaThreadManager::GetRootState() {
 
 int LuaThreadManager::ReleaseAnchor(lua_State* L) {
   auto* anchor = static_cast<ThreadAnchor*>(lua_touserdata(L, 1));
-  if (anchor && anchor->thread) anchor->thread->Release(LuaState(L));
+  if (!anchor || !anchor->thread) return 0;
+  LuaThread* thread = anchor->thread;
+  // A control whose own thread goes (its slot ended with a termination)
+  // keeps no pointer to it: its loop calls stop instead of reaching freed
+  // memory.
+  if (ControlInstance* control = thread->GetControl(); control && control->GetThread() == thread) {
+    control->SetThread(nullptr);
+  }
+  thread->Release(LuaState(L));
   return 0;
 }
 

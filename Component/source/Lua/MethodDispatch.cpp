@@ -394,7 +394,7 @@ ControlCell* RememberedSelf::Find(lua_State* L, LuaGameEngineImpl& engine, bool&
   // Null for every value that is no table, userdata or function, so a
   // number or nil never meets a remembered table.
   const void* self = lua_topointer(L, index);
-  if (self != nullptr && self == table_ && epoch_ == engine.GetCellEpoch()) return cell_;
+  if (ControlCell* known = Remembered(self, engine.GetCellEpoch())) return known;
   isTable = lua_istable(L, index);
   if (!isTable) return nullptr;
   ControlCell* cell = engine.ToControlCellOfTable(L, index);

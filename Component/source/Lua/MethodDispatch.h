@@ -131,6 +131,12 @@ class RememberedSelf {
   // given; null for a table that carries none); isTable is false, and null
   // answered, for a value that is no table.
   ControlCell* Find(lua_State* L, LuaGameEngineImpl& engine, bool& isTable, int index = 1);
+  // The cell remembered for the table at that address (lua_topointer's
+  // answer) seen under that cell epoch; null when it is not the one
+  // remembered, which Find then looks up.
+  ControlCell* Remembered(const void* self, std::uint64_t cellEpoch) const {
+    return self != nullptr && self == table_ && epoch_ == cellEpoch ? cell_ : nullptr;
+  }
 
  private:
   const void* table_ = nullptr;

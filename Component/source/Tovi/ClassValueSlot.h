@@ -29,6 +29,18 @@ class ClassValueSlot : public Value {
     AfterWrite(before, notify);
     return true;
   }
+  // A typed write that tells no one, for an owner that runs the change's
+  // consequences itself. The value's own equality decides, without a
+  // virtual call: the slot keeps it.
+  enum class Untold { kRefused, kEqual, kChanged };
+  template <class T>
+  Untold WriteUntold(const T& value, ValueSource source) {
+    using Result = decltype(this->WriteKnowingEquality(value, source, false));
+    const Result result = this->WriteKnowingEquality(value, source, this->Value::Equals(value));
+    return result == Result::kRefused ? Untold::kRefused
+           : result == Result::kEqual ? Untold::kEqual
+                                      : Untold::kChanged;
+  }
   bool SetFromText(const Yorb::Misc::Utf8String& text, ValueSource source, bool notify = true) {
     const auto before = Snapshot();
     if (!Value::SetFromText(text, source, notify)) {

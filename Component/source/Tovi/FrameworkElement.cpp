@@ -37,6 +37,9 @@ FrameworkElement::FrameworkElement() {
   // Every hit of the class lies inside its actual size (the hit test is
   // final here), so searches read the size directly.
   BoundOwnHits(actualWidth_.Get(), actualHeight_.Get());
+  // A plain framework element's OnPropertyChanged is the element classes'
+  // own: its Margin and Visibility changes may skip the chain.
+  SetQuietChangeClass(typeid(FrameworkElement));
 }
 
 bool FrameworkElement::SetCursorByName(const char* name) {
@@ -318,11 +321,38 @@ void FrameworkElement::NotifyParentChanged(FrameworkElement* oldParent) {
 }
 
 void FrameworkElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
-  if (args.propagate && (args.flags & MetaRequeue) != 0) {
+  if (args.propagate) {
+    RequeueFor(args.flags);
+  }
+  UIElement::OnPropertyChanged(args);
+}
+
+void FrameworkElement::RequeueFor(std::uint32_t flags) {
+  if ((flags & MetaRequeue) != 0) {
     InstallThreadContext().RequeueElement(*this);
     QueueChildSizeNotification();
   }
-  UIElement::OnPropertyChanged(args);
+}
+
+void FrameworkElement::RequestLayoutForChange(std::uint32_t flags) {
+  RequeueFor(flags);
+  RequestLayoutFor(flags);
+}
+
+bool FrameworkElement::SetMarginQuietly(const Thickness& value, ValueSource source) {
+  const std::uint32_t flags = margin_.GetProperty().flags;
+  if ((flags & MetaInherits) != 0) {
+    // An inheriting record hands its value down: the chain's work.
+    return margin_.Set(value, source, true);
+  }
+  using Untold = decltype(margin_)::Untold;
+  const Untold result = margin_.WriteUntold(value, source);
+  if (result != Untold::kChanged) {
+    return result != Untold::kRefused;
+  }
+  RequestLayoutForChange(flags);
+  UpdateScaledMargin();
+  return true;
 }
 
 const DependencyPropertyInfoBase& FrameworkElement::BuildTable(StartupList& list,

@@ -204,6 +204,9 @@ class FrameworkElement : public UIElement {
 
   // Setters (value, source, notify); true when the write was accepted.
   bool SetMargin(const Thickness& value, ValueSource source = Local, bool notify = true) {
+    if (notify && TakesQuietChanges()) {
+      return SetMarginQuietly(value, source);
+    }
     return margin_.Set(value, source, notify);
   }
   bool SetWidth(float value, ValueSource source = Local, bool notify = true) {
@@ -473,6 +476,8 @@ class FrameworkElement : public UIElement {
   virtual bool EvaluateEventTriggers(RoutedEventArgs& args);
   // Whether the style has triggers, which may watch the element's changes.
   bool HearsOwnPropertyChanges() const override;
+  // The requeue of a MetaRequeue change, then UIElement's requests.
+  void RequestLayoutForChange(std::uint32_t flags) override;
 
   // Takes `child` out of this element's visual and logical children. False,
   // touching nothing, when it is no logical child any more (it moved on, or
@@ -512,6 +517,13 @@ class FrameworkElement : public UIElement {
   // written: the render-size entry, a redraw and the visual bounds.
   void OnActualSizeChanged();
   void UpdateScaledMargin();
+  // A notified Margin write that `TakesQuietChanges` lets skip the chain:
+  // the record's requests and the scaled margin, as the chain and the
+  // class's handling by id would do them.
+  bool SetMarginQuietly(const Thickness& value, ValueSource source);
+  // FrameworkElement's part of a change's requests: a MetaRequeue change
+  // requeues the element and tells its parent.
+  void RequeueFor(std::uint32_t flags);
   void UpdateSkinContentSize();
   void LoadStyleSet();
   // Applies the Style's markup unless it was (see IElementStyle).

@@ -3,12 +3,12 @@
 // testing and the element's geometry.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "Component/source/Tovi/EventHandlerCollection.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ValueText.h"
 
 namespace Tovi {
 
@@ -16,23 +16,6 @@ namespace {
 
 bool IsAuto(float length) {
   return length == kAutoLength;
-}
-
-// TruncateToInt32 of the value, as a float, worked out in place: every
-// margin write scales and truncates four numbers, and the calls were most
-// of that. NaN gives 0; the 32-bit limits hold beyond them.
-float TruncatedTowardZero(float value) {
-  const auto wide = static_cast<double>(value);
-  if (std::isnan(wide)) {
-    return 0.0f;
-  }
-  if (wide >= static_cast<double>(INT32_MAX)) {
-    return static_cast<float>(INT32_MAX);
-  }
-  if (wide <= static_cast<double>(INT32_MIN)) {
-    return static_cast<float>(INT32_MIN);
-  }
-  return static_cast<float>(static_cast<std::int32_t>(wide));
 }
 
 // A limit of kInfiniteLength stays unbounded whatever the scale.
@@ -104,9 +87,8 @@ bool FrameworkElement::MayHaveMeasureRequestsBelow(const MeasureQueue& queue) co
 void FrameworkElement::UpdateScaledMargin() {
   const float scale = GetMarginScale();
   const Thickness& margin = GetMargin();
-  scaledMargin_ =
-      Thickness{TruncatedTowardZero(margin.left * scale), TruncatedTowardZero(margin.top * scale),
-                TruncatedTowardZero(margin.right * scale), TruncatedTowardZero(margin.bottom * scale)};
+  scaledMargin_ = Thickness{TruncatedToWhole(margin.left * scale), TruncatedToWhole(margin.top * scale),
+                            TruncatedToWhole(margin.right * scale), TruncatedToWhole(margin.bottom * scale)};
 }
 
 void FrameworkElement::UpdateSkinContentSize() {

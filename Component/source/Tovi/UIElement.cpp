@@ -314,20 +314,7 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
     if (attached && !IsAttachedHolder()) {
       OnAttachedValueChanged(args);
     }
-    if ((args.flags & MetaAttachedPosition) != 0) {
-      if (UIElement* parent = GetLogicalParent()) {
-        parent->InvalidateArrange();
-      }
-    }
-    if ((args.flags & MetaAffectsMeasure) != 0) {
-      InvalidateMeasure();
-    }
-    if ((args.flags & MetaAffectsArrange) != 0) {
-      InvalidateArrange();
-    }
-    if ((args.flags & MetaAffectsRender) != 0) {
-      InvalidateVisual();
-    }
+    RequestLayoutFor(args.flags);
     RaiseDependencyPropertyChanged(args);
   }
   // Only an attached record needs the base's attached handling; every
@@ -337,6 +324,27 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
   } else {
     OnOwnRecordChanged(args);
   }
+}
+
+// What RaiseOwnChange would do once the chain found nothing to hear it: the
+// record's requests, then the value's own consequences.
+bool UIElement::SetVisibilityQuietly(Visibility value, ValueSource source) {
+  const std::uint8_t before = visibility_.Get();
+  const std::uint32_t flags = visibility_.GetProperty().flags;
+  // An inheriting record hands its value down: that is the chain's work.
+  if (!visibility_.Set(static_cast<std::uint8_t>(value), source, (flags & MetaInherits) != 0)) {
+    return false;
+  }
+  if (visibility_.Get() == before) {
+    return true;
+  }
+  CountVisibilityChange();
+  if ((flags & MetaInherits) != 0) {
+    return true;
+  }
+  RequestLayoutForChange(flags);
+  OnOwnPropertyChanged(kVisibility);
+  return true;
 }
 
 void UIElement::RaiseSeenPropertyChange(const DependencyPropertyChangedEventArgs& args) {

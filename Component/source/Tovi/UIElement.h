@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "Component/source/Tovi/ElementQueue.h"
 #include "Component/source/Tovi/Enumerations.h"
@@ -185,6 +186,9 @@ class UIElement : public Media::Visual, public InputElement {
   // A write that stores another value is counted on the thread
   // (`ThreadContext::GetVisibilityChanges`).
   bool SetVisibility(Visibility value, ValueSource source = Local, bool notify = true) {
+    if (notify && TakesQuietChanges()) {
+      return SetVisibilityQuietly(value, source);
+    }
     const std::uint8_t before = visibility_.Get();
     const bool accepted = visibility_.Set(static_cast<std::uint8_t>(value), source, notify);
     if (visibility_.Get() != before) CountVisibilityChange();
@@ -294,6 +298,31 @@ class UIElement : public Media::Visual, public InputElement {
   static void CountVisibilityChange();
   virtual bool HearsOwnPropertyChanges() const { return false; }
 
+  // Whether a change of one of the element's own layout values (Margin,
+  // Visibility) may skip the change chain and run only what that chain
+  // would do with it: the layout requests of the record's flags and the
+  // value's own consequences. So it may while nothing else could act on the
+  // change: no bindings, no flag overrides, no triggers, no handler
+  // collection anywhere, and the element is exactly of the class named by
+  // `SetQuietChangeClass` (a class derived from it may watch its changes in
+  // an OnPropertyChanged of its own, and takes the chain). Inline: every
+  // such write asks.
+  bool TakesQuietChanges() const {
+    constexpr std::uint8_t kObserved = kObjectHasBindings | kObjectHasFlagOverrides;
+    return quietChangeClass_ != nullptr && (GetObjectFlags() & kObserved) == 0 && !hasTriggerScope_ &&
+           !EventHandlerCollection::AnyExist() && IsOfQuietChangeClass();
+  }
+  // A class whose OnPropertyChanged does nothing with those values beyond
+  // the element classes' handling names itself in its constructor; without
+  // a name every change takes the chain.
+  void SetQuietChangeClass(const std::type_info& type) { quietChangeClass_ = &type; }
+  // The layout requests the element classes' OnPropertyChanged makes for a
+  // change with these flags, in the same order.
+  virtual void RequestLayoutForChange(std::uint32_t flags) { RequestLayoutFor(flags); }
+  // UIElement's part of them: the parent's arrange for MetaAttachedPosition,
+  // then measure, arrange and redraw.
+  void RequestLayoutFor(std::uint32_t flags);
+
  private:
   // A value whose changes go to the element's change callback.
   template <class T, class Traits = ValueTraits<T>>
@@ -387,6 +416,13 @@ class UIElement : public Media::Visual, public InputElement {
   // The class's change callback: the virtual OnPropertyChanged, then the
   // property's own consequences.
   void RaiseOwnChange(const PropertyValueCore& slot);
+  // Whether the element is exactly of the class `SetQuietChangeClass` named.
+  bool IsOfQuietChangeClass() const {
+    const std::type_info& type = typeid(*this);
+    return &type == quietChangeClass_ || type == *quietChangeClass_;
+  }
+  // A notified Visibility write that `TakesQuietChanges` lets skip the chain.
+  bool SetVisibilityQuietly(Visibility value, ValueSource source);
   void OnOwnPropertyChanged(PropertyIndex index);
   // Carries a change of one of the element's attached values to the
   // element's own state.
@@ -449,6 +485,7 @@ class UIElement : public Media::Visual, public InputElement {
   Size lastAvailableSize_{};
   std::uint8_t layoutFlags_ = 0;
   bool hasTriggerScope_ = false;
+  const std::type_info* quietChangeClass_ = nullptr;
   // The visual parent when it is an element (kept by OnVisualParentChanged):
   // the arrange queue orders its requests along these links.
   UIElement* elementParent_ = nullptr;

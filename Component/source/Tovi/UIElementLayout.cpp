@@ -5,6 +5,7 @@
 #include "Component/source/Tovi/HitTestVisual.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/UIElement.h"
+#include "Component/source/Tovi/ValueText.h"
 
 namespace Tovi {
 
@@ -14,11 +15,6 @@ namespace {
 ThreadContext& CurrentContext() {
   ThreadContext* context = ThreadContext::Get();
   return context != nullptr ? *context : InstallThreadContext();
-}
-
-// Sizes are whole numbers: the float goes through a 32-bit integer.
-float Truncated(float value) {
-  return static_cast<float>(static_cast<std::int32_t>(value));
 }
 
 }  // namespace
@@ -71,6 +67,24 @@ void UIElement::QueueMeasure() {
 
 void UIElement::InvalidateArrange() {
   RequestArrange();
+}
+
+// Beside the requests, so that they are inlined into it.
+void UIElement::RequestLayoutFor(std::uint32_t flags) {
+  if ((flags & MetaAttachedPosition) != 0) {
+    if (UIElement* parent = GetLogicalParent()) {
+      parent->InvalidateArrange();
+    }
+  }
+  if ((flags & MetaAffectsMeasure) != 0) {
+    InvalidateMeasure();
+  }
+  if ((flags & MetaAffectsArrange) != 0) {
+    InvalidateArrange();
+  }
+  if ((flags & MetaAffectsRender) != 0) {
+    InvalidateVisual();
+  }
 }
 
 void UIElement::InvalidateVisual() {
@@ -144,7 +158,7 @@ void UIElement::RunMeasure(const Size& available) {
   const bool queued = measureLink_.queued && CurrentContext().GetMeasureQueue().Remove(this, measureLink_);
   if (queued || !(GetDesiredSize() == available)) {
     Size measured = GetVisibility() == Visibility::Collapsed ? Size{} : MeasureCore(available);
-    measured = Size{Truncated(measured.width), Truncated(measured.height)};
+    measured = Size{TruncatedToWhole(measured.width), TruncatedToWhole(measured.height)};
     if (!(measured == GetDesiredSize())) {
       TakeMeasuredSize(measured);
       RequestArrange();

@@ -41,6 +41,16 @@ float ReadFloat(const char* text, const char** end = nullptr);
 // Truncation toward zero that saturates at the int32 limits (NaN reads 0),
 // where a float is turned into a 32-bit integer.
 std::int32_t TruncateToInt32(double value);
+// The same truncation, as a float, worked out in place where layout sizes
+// and margins are made whole numbers: every float of magnitude below 2^31
+// converts exactly, so only the rest takes the saturating call.
+inline float TruncatedToWhole(float value) {
+  constexpr float kLimit = 2147483648.0f;
+  if (value < kLimit && value > -kLimit) [[likely]] {
+    return static_cast<float>(static_cast<std::int32_t>(value));
+  }
+  return static_cast<float>(TruncateToInt32(value));
+}
 
 // Kinds of printf conversion a caller's format may hold.
 enum class FormatKind { kSignedInteger, kUnsignedInteger, kFloat };

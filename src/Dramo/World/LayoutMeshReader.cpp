@@ -41,6 +41,12 @@ void LayoutMeshReader::KeepLocked(const Kept& kept) const {
   next_ = (next_ + 1) % kCachedViews;
 }
 
+const LayoutMeshReader::CachedView* LayoutMeshReader::FirstKeptLocked(const std::uint8_t* data) const {
+  for (const Kept& cached : cache_)
+    if (cached != nullptr && cached->data == data) return cached.get();
+  return nullptr;
+}
+
 void LayoutMeshReader::ForgetLocked(const std::uint8_t* data) const {
   for (Kept& cached : cache_)
     if (cached != nullptr && cached->data == data) cached.reset();
@@ -51,18 +57,17 @@ Cm::MeshView LayoutMeshReader::ViewOf(const std::uint8_t* data, RayIndex* index)
   const std::uint32_t size = TotalSize(data);
   if (size < Cm::Mesh::kHeaderSize) return {};
   std::lock_guard<std::mutex> lock(mutex_);
-  Kept found;
+  // A kept view is answered from its cache slot without a count of its own:
+  // the lock keeps the slot's view alive while it is copied out.
   for (const Kept& cached : cache_) {
     if (cached != nullptr && cached->data == data && cached->size == size) {
-      found = cached;
-      break;
+      if (index != nullptr) *index = cached->index;
+      return cached->view;
     }
   }
-  if (found == nullptr) {
-    found = Check(data, size);
-    if (found == nullptr) return {};
-    KeepLocked(found);
-  }
+  const Kept found = Check(data, size);
+  if (found == nullptr) return {};
+  KeepLocked(found);
   if (index != nullptr) *index = found->index;
   return found->view;
 }
@@ -72,6 +77,12 @@ bool LayoutMeshReader::Validate(const MeshHolder& mesh) const {
   if (data == nullptr) return false;
   const std::uint32_t size = TotalSize(data);
   std::lock_guard<std::mutex> lock(mutex_);
+  // The common case, a registration checked before whose view still heads
+  // the cache's entries for its block: nothing to change, so no counts taken.
+  if (mesh.readerStateOwner == this && mesh.readerState != nullptr) {
+    const auto* current = static_cast<const CachedView*>(mesh.readerState.get());
+    if (current->data == data && current->size == size && FirstKeptLocked(data) == current) return true;
+  }
   Kept kept;
   if (mesh.readerStateOwner == this) kept = std::static_pointer_cast<const CachedView>(mesh.readerState);
   // Kept for this registration and still where it was: the same block.

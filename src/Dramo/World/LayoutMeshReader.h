@@ -65,6 +65,8 @@ class LayoutMeshReader final : public ICollisionMeshReader {
   static Kept Check(const std::uint8_t* data, std::uint32_t size);
   // Makes `kept` the entry of its address (under the lock).
   void KeepLocked(const Kept& kept) const;
+  // The first entry of the address `data`, or null (under the lock).
+  const CachedView* FirstKeptLocked(const std::uint8_t* data) const;
   // Drops the entry of `data` (under the lock).
   void ForgetLocked(const std::uint8_t* data) const;
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "src/Dramo/Base/Messages.h"
 #include "src/Dramo/RigidDynamics/MeshHolder.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/ConvexSphereSweep.h"
+#include "src/Dramo/World/MeshSpace.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail {
 
@@ -47,33 +49,11 @@ bool ScaleIsMirrored(const Vector& scale) {
   return ((scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f)) % 2 == 1;
 }
 
-// The mesh's local space (divided by the scale) and back (scaled rows).
-struct MeshSpace {
-  Matrix world;
-  Vector scale;
-
-  Vector ToLocalPoint(const Vector& p) const {
-    const Vector l = InverseTransformPoint(world, p);
-    return Vector{l.x / scale.x, l.y / scale.y, l.z / scale.z, 1.0f};
-  }
-  Vector ToWorldPoint(const Vector& p) const {
-    return TransformPoint(world, Vector{p.x * scale.x, p.y * scale.y, p.z * scale.z, 1.0f});
-  }
-  Triangle ToWorld(const Triangle& t, bool mirrored) const {
-    Triangle out{{ToWorldPoint(t.v[0]), ToWorldPoint(t.v[1]), ToWorldPoint(t.v[2])}};
-    if (mirrored) {
-      const Vector first = out.v[0];
-      out.v[0] = out.v[2];
-      out.v[2] = first;
-    }
-    return out;
-  }
-};
-
 MeshSpace SpaceOf(const ShapeRecord& shape, const ShapeWorldState& state) {
   MeshSpace space{state.worldMatrix, shape.scale};
   if (space.scale.x == 0.0f || space.scale.y == 0.0f || space.scale.z == 0.0f)
     space.scale = Vector{1.0f, 1.0f, 1.0f, 1.0f};
+  space.movesOnly = MovesOnly(space.world, space.scale);
   return space;
 }
 
@@ -460,7 +440,10 @@ std::uint16_t RaycastDetector::RaycastShapes(RaycastHit* out, std::uint16_t capa
   const AttributeFilter* filter = (input.flags & kRaycastFilter) != 0 ? &input.filter : nullptr;
   RaycastWork* head = nullptr;
   std::uint16_t index = 0;
-  TriangleRayHit triangles[kMaxHits];
+  // The mesh walk writes every hit it counts before it is read, so the
+  // records start unset rather than being filled with blanks on every query.
+  alignas(TriangleRayHit) unsigned char hitBytes[sizeof(TriangleRayHit) * kMaxHits];
+  auto* const triangles = std::launder(reinterpret_cast<TriangleRayHit*>(hitBytes));
   for (std::int32_t leaf = FirstRayLeaf(input.rayOrigin, input.rayDirection, kRayMargin); leaf >= 0;
        leaf = NextRayLeaf(leaf, input.rayOrigin, input.rayDirection, kRayMargin)) {
     if (index >= kMaxHits) {

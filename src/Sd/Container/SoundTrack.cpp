@@ -574,7 +574,9 @@ void SoundTrack::UpdateTracks(SoundTrack* tracks, std::int32_t count, std::int32
   }
 }
 
-void SoundTrack::Tick(std::int32_t ms, bool* pitchLeft) {
+// Inlined into both callers: the array tick runs it for every track, and its
+// call with the saves it needed cost a sixth of a tick.
+[[gnu::always_inline]] inline void SoundTrack::Tick(std::int32_t ms, bool* pitchLeft) {
   if (paused_) return;
   if (state_ != Running && state_ != Playing && state_ != Ending) return;
   if (voice_) voice_->Update(ms);

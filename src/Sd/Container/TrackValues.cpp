@@ -1,7 +1,5 @@
 #include "src/Sd/Container/TrackValues.h"
 
-#include <bit>
-#include <climits>
 #include <cmath>
 
 namespace YORB::Ulka::Engine::Sd::Container {
@@ -78,28 +76,6 @@ void TrackValues::Step(Value v, std::int32_t ms) {
   if (waveform_[v] == Modulated::kNone) return;
   const float moved = phase_[v] + rate_[v] * static_cast<float>(ms);
   phase_[v] = moved - std::floor(moved);
-}
-
-void TrackValues::Advance(std::uint32_t values, std::int32_t ms) {
-  changed_ &= ~values;
-  // Only the values that move are visited: usually one or two of five.
-  const auto elapsed = static_cast<float>(ms);
-  for (std::uint32_t ramps = values & ramping_; ramps != 0; ramps &= ramps - 1) {
-    const auto lane = static_cast<Value>(std::countr_zero(ramps));
-    const std::int64_t left = std::int64_t{remaining_[lane]} - ms;
-    if (left > 0) {
-      remaining_[lane] = left > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(left);
-      current_[lane] += step_[lane] * elapsed;
-    } else {
-      SetRemaining(lane, 0);
-      current_[lane] = target_[lane];
-    }
-  }
-  for (std::uint32_t waves = values & oscillating_; waves != 0; waves &= waves - 1) {
-    const auto lane = std::countr_zero(waves);
-    phase_[lane] += rate_[lane] * elapsed;
-    if (phase_[lane] >= 1.0f) phase_[lane] = 0.0f;
-  }
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Container

@@ -68,7 +68,8 @@ class ChunkRun final : public ToolPlacementRun {
 }  // namespace
 
 ChunkPlacement::~ChunkPlacement() {
-  if (published_ != nullptr) published_->Release();
+  for (SwitchResource* held : {published_, stagedResource_, spare_})
+    if (held != nullptr) held->Release();
 }
 
 void ChunkPlacement::Publish(SwitchResource* resource) {
@@ -83,6 +84,28 @@ void ChunkPlacement::Publish(SwitchResource* resource) {
   if (previous != nullptr) previous->Release();
 }
 
+SwitchResource* ChunkPlacement::TakeStaged(std::uint32_t key, std::uint32_t totalSize, std::uint16_t serial,
+                                           std::uint16_t chunkCount) {
+  std::lock_guard<std::mutex> guard(lock_);
+  SwitchResource* staged = stagedResource_;
+  if (staged == nullptr || staged->GetKey() != key || staged->GetTotalSize() != totalSize ||
+      staged->GetSerial() != serial || staged->GetChunkCount() != chunkCount)
+    return nullptr;
+  stagedResource_ = nullptr;
+  return staged;
+}
+
+void ChunkPlacement::KeepSpare(SwitchResource* replaced) {
+  if (replaced != nullptr) replaced->AddReference();
+  SwitchResource* previous = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    previous = spare_;
+    spare_ = replaced;
+  }
+  if (previous != nullptr) previous->Release();
+}
+
 void ChunkPlacement::Withdraw(const SwitchResource* resource) {
   SwitchResource* previous = nullptr;
   {
@@ -92,6 +115,11 @@ void ChunkPlacement::Withdraw(const SwitchResource* resource) {
     published_ = nullptr;
   }
   previous->Release();
+}
+
+bool ChunkPlacement::IsChunkHead(const std::uint8_t* bytes, std::size_t count) {
+  return bytes != nullptr && count == kHeadLength &&
+         std::memcmp(bytes + kNameAt, kNameField, sizeof(kNameField)) == 0;
 }
 
 bool ChunkPlacement::Offer(void* context, const ToolPlacementQuery& query, ToolPlacementOffer& offer) {
@@ -110,11 +138,14 @@ bool ChunkPlacement::Offer(void* context, const ToolPlacementQuery& query, ToolP
   if (chunkLength != SwitchResource::kChunkSize || arrayLength != chunkLength + 2 ||
       query.length != kHeadLength + chunkLength || (key & ReceivedBinaryData::kParameterBlockBit) != 0)
     return false;
+  if (index >= chunkCount) return false;
   std::lock_guard<std::mutex> guard(self->lock_);
   SwitchResource* resource = self->published_;
   if (resource == nullptr || resource->GetKey() != key || resource->GetSerial() != serial ||
-      resource->GetTotalSize() != totalSize || resource->GetChunkCount() != chunkCount || index >= chunkCount)
-    return false;
+      resource->GetTotalSize() != totalSize || resource->GetChunkCount() != chunkCount) {
+    resource = self->Stage(totalSize, key, serial, chunkCount);
+    if (resource == nullptr) return false;
+  }
   if (resource->Reserve(index, 1) != 1) return false;
   try {
     offer.run = new ChunkRun(resource, index, chunkCount - index);
@@ -129,6 +160,31 @@ bool ChunkPlacement::Offer(void* context, const ToolPlacementQuery& query, ToolP
   offer.stride = SwitchResource::kChunkSize;
   ++self->offered_;
   return true;
+}
+
+SwitchResource* ChunkPlacement::Stage(std::uint32_t totalSize, std::uint32_t key, std::uint16_t serial,
+                                      std::uint16_t chunkCount) {
+  if (totalSize < kMinPlacedTotal) return nullptr;
+  // One transfer received ahead at a time: while packets placed into the
+  // last one still wait to run (their runs hold it), chunks of another are
+  // copied as they come, so a tool switching between transfers cannot make
+  // the reading thread hold a buffer for each.
+  if (stagedResource_ != nullptr &&
+      stagedResource_->GetReferences() > (stagedResource_ == published_ ? 2u : 1u))
+    return nullptr;
+  // The spare's memory when only the placement still holds it; new memory
+  // otherwise (a resource that cannot be made leaves the chunk to be copied).
+  SwitchResource* staged = SwitchResource::CreateReusing(spare_, totalSize, key, serial, chunkCount);
+  if (staged == nullptr) return nullptr;
+  for (SwitchResource** held : {&spare_, &stagedResource_, &published_}) {
+    if (*held != nullptr) (*held)->Release();
+    *held = nullptr;
+  }
+  staged->AddReference();
+  stagedResource_ = staged;
+  published_ = staged;
+  ++staged_;
+  return staged;
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator

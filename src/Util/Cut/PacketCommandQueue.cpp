@@ -14,6 +14,13 @@ void PacketCommandQueue::Push(PacketCommandReader* reader) {
   readers_.push_back(reader);
 }
 
+bool PacketCommandQueue::AppendToNewest(const std::uint8_t* bytes, std::size_t count, ToolPlacementRun* run,
+                                        const std::uint8_t* placed, std::size_t length,
+                                        std::size_t counterAt) {
+  std::lock_guard<std::mutex> guard(lock_);
+  return !readers_.empty() && readers_.back()->AppendPlaced(bytes, count, run, placed, length, counterAt);
+}
+
 bool PacketCommandQueue::Pop(PacketCommandReader*& reader) {
   PacketCommandReader* oldest = nullptr;
   {

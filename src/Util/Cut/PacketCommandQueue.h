@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
 #include "src/Util/Cut/LinkObject.h"
+
+namespace YORB::Ulka::Util {
+class ToolPlacementRun;
+}  // namespace YORB::Ulka::Util
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
@@ -20,6 +26,11 @@ class PacketCommandQueue : public LinkObject {
 
   // Takes the reader.
   void Push(PacketCommandReader* reader);
+  // Gathers a placed packet into the newest queued reader when it follows
+  // that reader's packets in their run (PacketCommandReader::AppendPlaced);
+  // false when the queue is empty or it does not follow.
+  bool AppendToNewest(const std::uint8_t* bytes, std::size_t count, ToolPlacementRun* run,
+                      const std::uint8_t* placed, std::size_t length, std::size_t counterAt);
   // The oldest reader replaces what `reader` held (deleted when it differs);
   // false when the queue is empty.
   bool Pop(PacketCommandReader*& reader);

@@ -37,8 +37,11 @@ PacketCommandReader::PacketCommandReader(const PacketCommandReader& other) {
   copyValid_ = Keep(other.first_, other.size_) && other.copyValid_;
   LocateName();
   position_ = std::min(other.position_, std::max<std::size_t>(size_, kNameOffset));
-  if (other.run_)
+  if (other.run_) {
     SetPlacedRest(ToolPlacementRef::Share(other.run_.Get()), other.placed_, other.placedLength_);
+    placedCount_ = other.placedCount_;
+    counterAt_ = other.counterAt_;
+  }
 }
 
 void PacketCommandReader::SetPlacedRest(ToolPlacementRef run, const std::uint8_t* placed,
@@ -46,6 +49,25 @@ void PacketCommandReader::SetPlacedRest(ToolPlacementRef run, const std::uint8_t
   run_ = std::move(run);
   placed_ = run_ ? placed : nullptr;
   placedLength_ = run_ && placed != nullptr ? length : 0;
+}
+
+bool PacketCommandReader::AppendPlaced(const std::uint8_t* bytes, std::size_t count, ToolPlacementRun* run,
+                                       const std::uint8_t* placed, std::size_t length,
+                                       std::size_t counterAt) {
+  if (!run_ || run != run_.Get() || placed_ == nullptr || length != placedLength_ || length == 0 ||
+      bytes == nullptr || count != size_ || counterAt + 2 > count || !copyValid_)
+    return false;
+  if (placedCount_ > 1 && counterAt != counterAt_) return false;
+  if (placed != placed_ + placedCount_ * placedLength_) return false;
+  const auto* own = reinterpret_cast<const std::uint8_t*>(first_);
+  const auto expected = static_cast<std::uint16_t>((own[counterAt] | own[counterAt + 1] << 8) + placedCount_);
+  if (bytes[counterAt] != (expected & 0xFF) || bytes[counterAt + 1] != (expected >> 8) ||
+      std::memcmp(bytes, own, counterAt) != 0 ||
+      std::memcmp(bytes + counterAt + 2, own + counterAt + 2, count - counterAt - 2) != 0)
+    return false;
+  counterAt_ = counterAt;
+  ++placedCount_;
+  return true;
 }
 
 void PacketCommandReader::LocateName() {

@@ -74,6 +74,18 @@ class PacketCommandReader {
   const std::uint8_t* GetPlacedRest() const { return placed_; }
   std::size_t GetPlacedLength() const { return placedLength_; }
 
+  // Packets of one placement run gathered into one reader, so a run of
+  // chunk packets takes one queue entry and one command call: each packet
+  // after the first has the same bytes as the reader's but for a 16-bit
+  // little-endian counter at `counterAt` that counts up by one a packet,
+  // and its rest follows the previous one's in the same run. Appends the
+  // packet when it follows so (answers false, nothing changed, otherwise).
+  bool AppendPlaced(const std::uint8_t* bytes, std::size_t count, ToolPlacementRun* run,
+                    const std::uint8_t* placed, std::size_t length, std::size_t counterAt);
+  // The packets this reader stands for (1 unless gathered); packet k's rest
+  // lies at GetPlacedRest() + k * GetPlacedLength().
+  std::size_t GetPlacedCount() const { return placedCount_; }
+
  private:
   void Read(void* out, std::size_t count);
   void LocateName();
@@ -87,6 +99,8 @@ class PacketCommandReader {
   ToolPlacementRef run_;
   const std::uint8_t* placed_ = nullptr;
   std::size_t placedLength_ = 0;
+  std::size_t placedCount_ = 1;
+  std::size_t counterAt_ = 0;
   alignas(8) char inline_[kInlineSize];
   std::size_t size_ = 0;
   std::size_t position_ = kNameOffset;

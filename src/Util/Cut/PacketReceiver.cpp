@@ -59,6 +59,13 @@ void PacketReceiver::ReceiveFromTransport(void* context, const ToolFrame& frame)
     return;
   }
   if (frame.run != nullptr) {
+    // A chunk packet that follows the newest queued one in its run joins
+    // that reader: a run's chunks take one queue entry and one command call.
+    if (receiver->placement_ != nullptr && receiver->queue_ != nullptr &&
+        ChunkPlacement::IsChunkHead(frame.data, frame.length) &&
+        receiver->queue_->AppendToNewest(frame.data, frame.length, frame.run, frame.placed,
+                                         frame.placedLength, ChunkPlacement::kIndexAt))
+      return;
     // A packet whose rest the transport received in its place: the reader
     // holds the head and keeps the run for the rest.
     auto* reader = new PacketCommandReader(frame.data, frame.length);

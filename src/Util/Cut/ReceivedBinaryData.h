@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "src/Util/Cut/IPacketCommand.h"
@@ -8,6 +9,8 @@ namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
 class ChunkPlacement;
 class CutScenePlayerControl;
+class SwitchResource;
+class SwitchResourceContainer;
 
 // "BinaryData": one chunk of a switch resource or of a parameter block.
 // Payload: total size (u32), key (u32; bit 30 marks a parameter block whose
@@ -26,7 +29,28 @@ class ReceivedBinaryData : public IPacketCommand {
       : control_(control), placement_(placement) {}
   void Execute(PacketCommandReader* reader) override;
 
+  // A chunk packet's fields but for its index.
+  struct ChunkFields {
+    std::uint32_t totalSize = 0;
+    std::uint32_t key = 0;
+    std::uint16_t serial = 0;
+    std::uint16_t chunkCount = 0;
+    std::uint16_t chunkLength = 0;
+  };
+
  private:
+  // One packet's chunk, its bytes in the packet or (inPlace) where the
+  // transport placed them.
+  void TakeChunk(SwitchResourceContainer& container, const ChunkFields& fields, std::uint16_t chunkIndex,
+                 const std::uint8_t* bytes, bool inPlace);
+  // The placed packets of a gathered run (no parameter block), counted as
+  // TakeChunk would count them one by one, mostly in one step.
+  void TakeRun(SwitchResourceContainer& container, const ChunkFields& fields, std::uint16_t firstIndex,
+               std::size_t packets, const std::uint8_t* first, std::size_t stride);
+  // After a chunk was taken: publishes or withdraws the transfer, and hands
+  // a complete parameter block on.
+  void Follow(SwitchResourceContainer& container, SwitchResource& resource, std::uint32_t key);
+
   CutScenePlayerControl* control_;
   ChunkPlacement* placement_;
 };

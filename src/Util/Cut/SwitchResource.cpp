@@ -60,6 +60,11 @@ void SwitchResource::Release() {
   if (last) delete this;
 }
 
+std::uint32_t SwitchResource::GetReferences() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return references_;
+}
+
 bool SwitchResource::PutChunk(std::uint16_t index, const void* bytes, std::uint32_t length) {
   if (index >= chunkCount_ || bytes == nullptr) return false;
   const std::uint64_t offset = static_cast<std::uint64_t>(index) * kChunkSize;
@@ -67,9 +72,13 @@ bool SwitchResource::PutChunk(std::uint16_t index, const void* bytes, std::uint3
   const std::uint64_t expected = remaining < kChunkSize ? remaining : kChunkSize;
   if (length != expected) return false;
   std::unique_lock<std::mutex> guard(lock_);
-  if (!settled_.wait_for(guard, std::chrono::milliseconds(kSettleMilliseconds),
-                         [&] { return places_[index] != kReserved; }))
-    return false;
+  if (places_[index] == kReserved) {
+    ++waiting_;
+    const bool settled = settled_.wait_for(guard, std::chrono::milliseconds(kSettleMilliseconds),
+                                           [&] { return places_[index] != kReserved; });
+    --waiting_;
+    if (!settled) return false;
+  }
   // A later copy already lies in place: it stays, and counts when its
   // packet comes.
   if (places_[index] == kPlaced) return true;
@@ -94,20 +103,25 @@ std::uint32_t SwitchResource::Reserve(std::uint32_t first, std::uint32_t most) {
 }
 
 void SwitchResource::MarkPlaced(std::uint32_t index) {
+  bool waited = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (index < chunkCount_ && places_[index] == kReserved) places_[index] = kPlaced;
+    waited = waiting_ != 0;
   }
-  settled_.notify_all();
+  // A wake only for a copy that waits (a call a placed chunk otherwise).
+  if (waited) settled_.notify_all();
 }
 
 void SwitchResource::Unreserve(std::uint32_t from, std::uint32_t to, bool placedToo) {
+  bool waited = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     for (std::uint32_t i = from; i < to && i < chunkCount_; ++i)
       if (places_[i] == kReserved || (placedToo && places_[i] == kPlaced)) places_[i] = kAbsent;
+    waited = waiting_ != 0;
   }
-  settled_.notify_all();
+  if (waited) settled_.notify_all();
 }
 
 bool SwitchResource::TakePlaced(std::uint16_t index, const std::uint8_t* bytes) {
@@ -118,6 +132,21 @@ bool SwitchResource::TakePlaced(std::uint16_t index, const std::uint8_t* bytes) 
   places_[index] = kArrived;
   ++chunksReceived_;
   return true;
+}
+
+std::uint32_t SwitchResource::TakePlacedRun(std::uint32_t first, std::uint32_t most,
+                                            const std::uint8_t* bytes, std::size_t stride) {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::uint32_t taken = 0;
+  for (; taken < most; ++taken) {
+    const std::size_t index = std::size_t{first} + taken;
+    if (index >= chunkCount_ || places_[index] != kPlaced ||
+        bytes + taken * stride != data_.get() + index * kChunkSize)
+      break;
+    places_[index] = kArrived;
+    ++chunksReceived_;
+  }
+  return taken;
 }
 
 std::uint8_t* SwitchResource::PlaceOf(std::uint32_t index) {

@@ -35,6 +35,8 @@ class SwitchResource : public LinkObject {
 
   void AddReference();
   void Release();
+  // Holders of a reference now (a snapshot).
+  std::uint32_t GetReferences() const;
 
   // Copies one chunk in. A chunk is taken only when its index is below the
   // chunk count and its length fills exactly its place in the data (kChunkSize,
@@ -59,6 +61,11 @@ class SwitchResource : public LinkObject {
   // Counts the placed chunk `index` when `bytes` is its place in this
   // resource; false otherwise (nothing changes).
   bool TakePlaced(std::uint16_t index, const std::uint8_t* bytes);
+  // TakePlaced for chunks first, first + 1, ... (at most `most`), chunk k's
+  // bytes at `bytes + k * stride`, under one taking of the lock; stops at
+  // the first it cannot take and answers how many it took.
+  std::uint32_t TakePlacedRun(std::uint32_t first, std::uint32_t most, const std::uint8_t* bytes,
+                              std::size_t stride);
   // Where chunk `index` goes; null past the last chunk.
   std::uint8_t* PlaceOf(std::uint32_t index);
   std::uint32_t GetChunksReceived() const;
@@ -82,6 +89,7 @@ class SwitchResource : public LinkObject {
   mutable std::mutex lock_;
   std::condition_variable settled_;
   std::uint32_t references_ = 0;
+  std::uint32_t waiting_ = 0;  // copies waiting for a read into their place
   std::uint32_t chunksReceived_ = 0;
   std::uint32_t totalSize_;
   std::uint32_t key_;

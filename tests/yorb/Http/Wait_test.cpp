@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -125,6 +128,24 @@ TEST(HttpWakeSignalTest, NoWakeIsLostBetweenTheLookAndTheSleep) {
   EXPECT_EQ(lost.load(), 0);
 }
 
+// The kernel's scheduling attributes of the calling thread, read straight
+// from the system call (its first record version).
+struct Scheduling {
+  std::uint32_t size = 0;
+  std::uint32_t policy = 0;
+  std::uint64_t flags = 0;
+  std::int32_t nice = 0;
+  std::uint32_t priority = 0;
+  std::uint64_t runtime = 0;
+  std::uint64_t deadline = 0;
+  std::uint64_t period = 0;
+};
+
+bool ReadScheduling(Scheduling& out) {
+  out = Scheduling{};
+  return syscall(SYS_sched_getattr, 0, &out, sizeof(out), 0) == 0;
+}
+
 class WaitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -213,6 +234,105 @@ TEST_F(WaitTest, EventsQueuedBeforeTheWaitArePumpedAtOnce) {
   EXPECT_FALSE(watchdog.Fired());
   EXPECT_TRUE(ResultCodes(request).empty());
   EXPECT_EQ(recorder.body, body);
+}
+
+// The header block comes alone and the body only once the owner has pumped
+// it (the status it sets is watched from another thread): the header's own
+// event must wake the sleeping owner, while a header with bytes behind it
+// wakes it with the first read instead. Without that wake the owner sleeps
+// until the body comes, after the gate gave up.
+TEST_F(WaitTest, AHeaderBlockWithoutItsBodyWakesTheOwner) {
+  constexpr milliseconds kGate{600};  // within the receive time-out
+  const std::string body(3000, 'h');
+  std::mutex gateLock;
+  std::condition_variable gateOpened;
+  bool open = false;
+  bool gateTimedOut = false;
+  ScriptedServer server([&](int fd, const std::string&) {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    if (!harness::SendAll(fd, head)) return false;
+    {
+      std::unique_lock<std::mutex> lock(gateLock);
+      gateTimedOut = !gateOpened.wait_for(lock, kGate, [&] { return open; });
+    }
+    return harness::SendAll(fd, body);
+  });
+  Recorder recorder;
+  HttpRequest* request = Start(server.Url(), recorder);
+  harness::Released released(client, request);
+  std::thread watcher([&] {
+    const auto end = harness::Clock::now() + kLongSleep;
+    while (request->GetStatus() != S::ReceivingBody && request->GetStatus() != S::Finished &&
+           harness::Clock::now() < end) {
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    {
+      const std::lock_guard<std::mutex> lock(gateLock);
+      open = true;
+    }
+    gateOpened.notify_all();
+  });
+  Watchdog watchdog(request, kLongSleep);
+  request->Wait(S::Finished);
+  watcher.join();
+  EXPECT_FALSE(watchdog.Fired());
+  {
+    const std::lock_guard<std::mutex> lock(gateLock);
+    EXPECT_FALSE(gateTimedOut) << "the owner pumped the header only once the body came";
+  }
+  EXPECT_TRUE(ResultCodes(request).empty());
+  EXPECT_EQ(recorder.statusCode, 200);
+  EXPECT_EQ(recorder.body, body);
+}
+
+// The wait asks for a short slice only while it lasts: the thread's niceness
+// and slice are its own again once the wait returns. Run on a thread of its
+// own, made nicer first, so the test's own thread is left as it was.
+TEST_F(WaitTest, TheThreadsSchedulingIsItsOwnAgainAfterTheWait) {
+  Scheduling probe;
+  if (!ReadScheduling(probe) || probe.policy != SCHED_OTHER) GTEST_SKIP() << "no scheduling attributes";
+  const std::string body(5000, 'n');
+  ScriptedServer server([&](int fd, const std::string&) {
+    std::this_thread::sleep_for(milliseconds(100));  // the answer comes during the wait
+    return harness::SendAll(fd, Answer(body));
+  });
+  struct DuringTheWait {
+    std::string body;
+    std::vector<std::uint64_t> runtimes;
+    bool Data(HttpRequest*, const std::uint8_t* data, std::uint32_t count) {
+      body.append(reinterpret_cast<const char*>(data), count);
+      Scheduling now;
+      if (ReadScheduling(now)) runtimes.push_back(now.runtime);
+      return true;
+    }
+  } during;
+  Scheduling before;
+  Scheduling after;
+  bool read = false;
+  std::thread owner([&] {
+    const auto thread = static_cast<id_t>(syscall(SYS_gettid));
+    setpriority(PRIO_PROCESS, thread, getpriority(PRIO_PROCESS, thread) + 1);
+    Recorder recorder;
+    HttpRequest* request = Start(server.Url(), recorder);
+    harness::Released released(client, request);
+    request->OnReceiveData().Bind(&during, &DuringTheWait::Data);
+    read = ReadScheduling(before);
+    Watchdog watchdog(request, kLongSleep);
+    request->Wait(S::Finished);
+    read = ReadScheduling(after) && read;
+    EXPECT_TRUE(ResultCodes(request).empty());
+  });
+  owner.join();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(during.body, body);
+  EXPECT_EQ(after.policy, before.policy);
+  EXPECT_EQ(after.nice, before.nice);
+  EXPECT_EQ(after.runtime, before.runtime);
+  ASSERT_FALSE(during.runtimes.empty());
+  for (const std::uint64_t runtime : during.runtimes) {
+    // A kernel without slice requests leaves the slice as it was.
+    if (runtime != before.runtime) EXPECT_EQ(runtime, 100000u);
+  }
 }
 
 // The server never answers: the transport's time-out ends the request and

@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/Controls/SparkleControl.h"
 
 #include <span>
+#include <typeinfo>
 
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/DrawingContext.h"
@@ -41,6 +42,9 @@ SparkleControl::SparkleControl()
       blend_(*this, kSparkleBlend, 0) {
   BuildTypePath<SparkleControl>("SparkleControl");
   AddPropertyData(this, SparkleTable(&SparkleControl::GetOwnValue, &SparkleControl::SetOwnValue));
+  // OnPropertyChanged answers the sparkle's own values only, so Margin and
+  // Visibility changes of a plain sparkle control may skip the chain.
+  SetQuietChangeClass(typeid(SparkleControl));
   SetToviStyleControlName(Yorb::Misc::Utf8String("SparkleControl"));
   play_.Set(true, Local);
 }

@@ -1,5 +1,7 @@
 #include "src/Vfx/VekControl/Controls/OverLife.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -66,7 +68,14 @@ struct Line {
     }
   }
   // 0 at and before the first key, 1 at and after the second; NaN counts as 0.
-  float At(float f) const { return std::fmin(std::fmax((f - f0) * inverseSpan, 0.0f), 1.0f); }
+  // The selects give std::fmin(std::fmax(x, 0), 1) bit for bit (a zero of
+  // either sign comes out +0), but compile to lane minima and maxima where
+  // the library calls kept the walk one particle at a time.
+  float At(float f) const {
+    const float x = (f - f0) * inverseSpan;
+    const float low = x > 0.0f ? x : 0.0f;
+    return low < 1.0f ? low : 1.0f;
+  }
   bool usable;
   float f0;
   float inverseSpan;
@@ -85,22 +94,41 @@ void Flipbook(const OverLifeSettings& s, float f, BillboardParticle& p) {
   p.frame = FlipbookFrame(s, f);
 }
 
-// Colours and sizes along their lines in one walk over separate arrays
-// (restrict), so that it runs in vector lanes: the colour's position on its
-// line serves all four channels.
-void ApplyLines(const Line& colorLine, const Line& sizeLine, const float* __restrict fractions,
-                float* __restrict red, float* __restrict green, float* __restrict blue,
-                float* __restrict alpha, float* __restrict size, std::size_t count) {
-  // Local copies: nothing the loop stores can change them.
-  const Line color = colorLine;
-  const Line sized = sizeLine;
-  for (std::size_t i = 0; i < count; ++i) {
+// Colours and sizes along their lines in one walk over separate arrays,
+// four particles a step: the colour's position on its line serves all four
+// channels. The lane minimum and maximum take the second operand when the
+// compare fails (no number, equal zeros), as At's selects do, and each lane
+// does At's operations in At's order, so the bytes are the one-at-a-time
+// walk's; the tail takes that walk.
+void ApplyLines(const Line& color, const Line& sized, const float* fractions, float* red, float* green,
+                float* blue, float* alpha, float* size, std::size_t count) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 colorFrom = _mm_set1_ps(color.f0);
+  const __m128 colorScale = _mm_set1_ps(color.inverseSpan);
+  const __m128 sizeFrom = _mm_set1_ps(sized.f0);
+  const __m128 sizeScale = _mm_set1_ps(sized.inverseSpan);
+  __m128 base[4];
+  __m128 delta[4];
+  for (int c = 0; c < 4; ++c) {
+    base[c] = _mm_set1_ps(color.v0[c]);
+    delta[c] = _mm_set1_ps(color.dv[c]);
+  }
+  const __m128 sizeBase = _mm_set1_ps(sized.v0[0]);
+  const __m128 sizeDelta = _mm_set1_ps(sized.dv[0]);
+  float* const channels[4] = {red, green, blue, alpha};
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 f = _mm_loadu_ps(fractions + i);
+    const __m128 tc = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_sub_ps(f, colorFrom), colorScale), zero), one);
+    for (int c = 0; c < 4; ++c) _mm_storeu_ps(channels[c] + i, _mm_add_ps(base[c], _mm_mul_ps(tc, delta[c])));
+    const __m128 ts = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_sub_ps(f, sizeFrom), sizeScale), zero), one);
+    _mm_storeu_ps(size + i, _mm_add_ps(sizeBase, _mm_mul_ps(ts, sizeDelta)));
+  }
+  for (; i < count; ++i) {
     const float f = fractions[i];
     const float tc = color.At(f);
-    red[i] = color.v0[0] + tc * color.dv[0];
-    green[i] = color.v0[1] + tc * color.dv[1];
-    blue[i] = color.v0[2] + tc * color.dv[2];
-    alpha[i] = color.v0[3] + tc * color.dv[3];
+    for (int c = 0; c < 4; ++c) channels[c][i] = color.v0[c] + tc * color.dv[c];
     size[i] = sized.v0[0] + sized.At(f) * sized.dv[0];
   }
 }

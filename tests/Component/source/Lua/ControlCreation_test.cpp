@@ -199,7 +199,9 @@ TEST_F(CreationTest, ReleasingANamedInstanceFreesItsSerialUnlessItIsStatic) {
     for (int i = 0; i < c.holders; ++i) table.Retain(index);
     const std::uint32_t holders = table.ReferenceCount(index);
     engine.ReleaseControl(made);
-    if (c.staticDefinition) EXPECT_EQ(table.ReferenceCount(index), holders == 0 ? 0u : holders - 1);
+    if (c.staticDefinition) {
+      EXPECT_EQ(table.ReferenceCount(index), holders == 0 ? 0u : holders - 1);
+    }
     EXPECT_EQ(table.AllocateClient(index & 0xFFFFFu) == index, c.serialFree);
     table.FreeSerial(index);  // the next case starts from a free serial
   }

@@ -537,20 +537,61 @@ TEST_F(FrameworkLayoutTest, TheScaledMarginTruncatesAsTheValueTextsDo) {
                           16777217.0f, kInf,    -kInf,          std::numeric_limits<float>::quiet_NaN(),
                           1e-30f};
   ScalingElement window;
-  ProbeElement child;
-  window.AddLogicalChild(child);
-  const float scale = child.GetMarginScale();
-  for (std::size_t i = 0; i < std::size(values); ++i) {
-    const float v = values[i];
-    const float w = values[(i + 5) % std::size(values)];
-    child.SetMargin(Thickness{v, w, -v, -w});
-    const auto reference = [scale](float side) {
-      return static_cast<float>(Tovi::TruncateToInt32(static_cast<double>(side * scale)));
-    };
-    const Thickness expected{reference(v), reference(w), reference(-v), reference(-w)};
-    const Thickness& scaled = child.GetScaledMargin();
-    // Compared bit for bit: a zero's sign counts.
-    EXPECT_EQ(std::memcmp(&scaled, &expected, sizeof(Thickness)), 0) << "margin value " << v << ", " << w;
+  // A probe's writes take the change chain, a plain element's the quiet
+  // path: both scale alike.
+  ProbeElement probe;
+  FrameworkElement plain;
+  for (FrameworkElement* child : {static_cast<FrameworkElement*>(&probe), &plain}) {
+    window.AddLogicalChild(*child);
+    const float scale = child->GetMarginScale();
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      const float v = values[i];
+      const float w = values[(i + 5) % std::size(values)];
+      child->SetMargin(Thickness{v, w, -v, -w});
+      const auto reference = [scale](float side) {
+        return static_cast<float>(Tovi::TruncateToInt32(static_cast<double>(side * scale)));
+      };
+      const Thickness expected{reference(v), reference(w), reference(-v), reference(-w)};
+      const Thickness& scaled = child->GetScaledMargin();
+      // Compared bit for bit: a zero's sign counts.
+      EXPECT_EQ(std::memcmp(&scaled, &expected, sizeof(Thickness)), 0)
+          << "margin value " << v << ", " << w << (child == &plain ? " (quiet)" : " (chain)");
+    }
+  }
+}
+
+// A measured size past the 32-bit range (a huge or infinite margin or
+// content) is made whole as the value texts' truncation makes it, instead of
+// converting out of range.
+TEST_F(FrameworkLayoutTest, MeasuredSizesPastTheIntegerRangeSaturate) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    Size content;
+    Thickness margin;
+  } cases[] = {
+      {"in range", {30.5f, 20.9f}, {}},
+      {"content past the range", {3e9f, 2.2e9f}, {}},
+      {"infinite margin", {30, 20}, {kInf, 0, 0, kInf}},
+      {"huge negative margin", {30, 20}, {-3e9f, -3e9f, 0, 0}},
+      {"not a number", {std::numeric_limits<float>::quiet_NaN(), 20}, {}},
+  };
+  const auto reference = [](float value) {
+    return static_cast<float>(Tovi::TruncateToInt32(static_cast<double>(value)));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeElement element;
+    element.content = c.content;
+    element.SetMargin(c.margin);
+    const Size available{kInf, kInf};
+    const Size core = element.MeasureCore(available);
+    element.Measure(available);
+    const Size expected{reference(core.width), reference(core.height)};
+    const Size desired = element.GetDesiredSize();
+    EXPECT_EQ(std::memcmp(&desired, &expected, sizeof(Size)), 0)
+        << desired.width << " x " << desired.height << " against " << expected.width << " x "
+        << expected.height;
   }
 }
 

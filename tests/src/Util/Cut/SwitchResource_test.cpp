@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,11 +16,16 @@
 #include "src/Util/Cut/ChunkPlacement.h"
 #include "src/Util/Cut/Communicator.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
+#include "src/Util/Cut/IPacketCommand.h"
+#include "src/Util/Cut/PacketCommandContainer.h"
+#include "src/Util/Cut/PacketCommandQueue.h"
 #include "src/Util/Cut/PacketCommandReader.h"
 #include "src/Util/Cut/PacketReceiver.h"
 #include "src/Util/Cut/ReceivedBinaryData.h"
 #include "src/Util/Cut/SwitchResource.h"
+#include "src/Util/IToolTransport.h"
 #include "src/Util/LocalToolTransport.h"
+#include "src/Util/ToolPlacement.h"
 #include "tests/support/TempFolder.h"
 #include "tools/CutToolPacket/CutToolPacketWriter.h"
 
@@ -456,6 +462,316 @@ TEST(CutToolSwitchResource, ChunksReceivedInPlaceAssembleLikeChunksCopiedIn) {
     if (c.placed) EXPECT_GT(link.GetReceiver()->GetPlacement()->GetRunsOffered(), 0u);
     link.Finalize();
   }
+}
+
+// The link's receiving side on a transport double that hands it frames as
+// the local transport would, placed ones included; the chunk command is
+// counted and passed on.
+class FrameTransport : public IToolTransport {
+ public:
+  bool RegisterReceiveFunction(std::uint32_t, ToolReceiveFunction f, void* c) override {
+    function = f;
+    context = c;
+    return true;
+  }
+  bool RegisterPlaceFunction(std::uint32_t, ToolPlaceFunction f, void* c) override {
+    place = f;
+    placeContext = c;
+    return true;
+  }
+  ToolReceiveFunction function = nullptr;
+  void* context = nullptr;
+  ToolPlaceFunction place = nullptr;
+  void* placeContext = nullptr;
+};
+
+class CountedCommand : public IPacketCommand {
+ public:
+  CountedCommand(IPacketCommand* inner, int* calls) : inner_(inner), calls_(calls) {}
+  void Execute(PacketCommandReader* reader) override {
+    ++*calls_;
+    inner_->Execute(reader);
+  }
+
+ private:
+  std::unique_ptr<IPacketCommand> inner_;
+  int* calls_;
+};
+
+struct ReceivingLink {
+  FrameTransport transport;
+  RecordingControl control;
+  PacketReceiver receiver{&transport};
+  ChunkPlacement* placement = new ChunkPlacement();
+  int calls = 0;
+  ReceivingLink() {
+    control.SetSwitchResourceContainer(new SwitchResourceContainer());
+    auto* commands = new PacketCommandContainer();
+    commands->Register(ReceivedBinaryData::kName,
+                       new CountedCommand(new ReceivedBinaryData(&control, placement), &calls));
+    receiver.SetContainer(commands);
+    receiver.SetQueue(new PacketCommandQueue());
+    receiver.SetPlacement(placement);
+  }
+  void Deliver(const ToolFrame& frame) { transport.function(transport.context, frame); }
+};
+
+// Placed chunk packets gathered into one queue entry and one command call a
+// run, against the same frames run one by one as they arrive (the update
+// after every frame): the same bytes, the same distinct chunks counted, the
+// same completeness, in every order the transport may hand them on.
+TEST(CutToolSwitchResource, GatheredPlacedRunsCountLikeTheirPacketsOneByOne) {
+  constexpr std::uint32_t kKey = 0x91;
+  constexpr std::uint32_t kOtherKey = 0x92;
+  constexpr std::uint16_t kChunks = 160;  // 1.25 MiB: large enough to be placed
+  constexpr std::size_t kChunk = SwitchResource::kChunkSize;
+  const P::Bytes data = Pattern(kChunks * kChunk, 3);
+  const std::vector<P::Bytes> packets = P::BinaryDataTransfer(kKey, 1, data);
+  const std::vector<P::Bytes> other = P::BinaryDataTransfer(kOtherKey, 1, Pattern(20000, 8));
+  enum Kind { kOffer, kPlace, kSkip, kEndRun, kCopy, kCopyChanged, kOtherTransfer, kBadHead };
+  struct Event {
+    Kind kind;
+    std::uint16_t from = 0;
+    std::uint16_t to = 0;  // [from, to) of the current run's chunks, or the chunk copied
+  };
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"one run over every chunk", {{kOffer, 0}, {kPlace, 0, kChunks}, {kEndRun}}, true},
+      {"copies before a run",
+       {{kCopy, 0, 1}, {kCopy, 1, 2}, {kOffer, 2}, {kPlace, 2, kChunks}, {kEndRun}},
+       true},
+      {"two runs one after the other",
+       {{kOffer, 0}, {kPlace, 0, 50}, {kEndRun}, {kOffer, 50}, {kPlace, 50, kChunks}, {kEndRun}},
+       true},
+      {"a changed copy between placed packets",
+       {{kOffer, 0}, {kPlace, 0, 30}, {kCopyChanged, 10, 11}, {kPlace, 30, kChunks}, {kEndRun}},
+       true},
+      {"an early changed copy of a chunk the run brings later",
+       {{kCopyChanged, 70, 71}, {kOffer, 0}, {kPlace, 0, kChunks}, {kEndRun}},
+       true},
+      {"a changed copy after the end",
+       {{kOffer, 0}, {kPlace, 0, kChunks}, {kEndRun}, {kCopyChanged, 5, 6}},
+       true},
+      {"another transfer between placed packets",
+       {{kOffer, 0}, {kPlace, 0, 80}, {kOtherTransfer}, {kPlace, 80, kChunks}, {kEndRun}},
+       true},
+      {"a placed packet that never comes",
+       {{kOffer, 0}, {kPlace, 0, 40}, {kSkip, 40, 41}, {kPlace, 41, kChunks}, {kEndRun}},
+       false},
+      {"a frame whose head is not its run's",
+       {{kOffer, 0}, {kPlace, 0, 20}, {kBadHead, 20, 21}, {kPlace, 21, kChunks}, {kEndRun}},
+       false},
+  };
+  // Runs the events on a link; `oneByOne` updates after every frame.
+  auto run = [&](const Case& c, ReceivingLink& link, bool oneByOne) {
+    ToolPlacementRef current;
+    std::uint16_t runFirst = 0;
+    std::uint8_t* to = nullptr;
+    auto deliverWhole = [&](const P::Bytes& packet) {
+      link.Deliver(ToolFrame{0, 0, packet.data(), static_cast<std::uint32_t>(packet.size())});
+      if (oneByOne) link.receiver.Dispatch();
+    };
+    for (const Event& e : c.events) {
+      switch (e.kind) {
+        case kOffer: {
+          const P::Bytes& packet = packets[e.from];
+          ToolPlacementQuery query{P::kMessageId, 0, static_cast<std::uint32_t>(packet.size()), packet.data(),
+                                   ChunkPlacement::kHeadLength};
+          ToolPlacementOffer offer;
+          ASSERT_TRUE(link.transport.place(link.transport.placeContext, query, offer));
+          current = ToolPlacementRef::Adopt(offer.run);
+          runFirst = e.from;
+          to = offer.to;
+          break;
+        }
+        case kPlace:
+        case kSkip:
+        case kBadHead:
+          for (std::uint16_t i = e.from; i < e.to; ++i) {
+            const std::uint32_t k = i - runFirst;
+            if (k != 0 && current.Get()->Reserve(k, 1) != 1) {
+              deliverWhole(packets[i]);  // the run ended before it: read as usual
+              continue;
+            }
+            std::memcpy(to + k * kChunk, packets[i].data() + ChunkPlacement::kHeadLength, kChunk);
+            current.Get()->Placed(k);
+            if (e.kind == kSkip) continue;
+            P::Bytes head(packets[i].begin(), packets[i].begin() + ChunkPlacement::kHeadLength);
+            if (e.kind == kBadHead) head[24] ^= 1;  // the serial
+            ToolFrame frame{0, 0, head.data(), static_cast<std::uint32_t>(head.size())};
+            frame.run = current.Get();
+            frame.placed = to + k * kChunk;
+            frame.placedLength = kChunk;
+            frame.placedIndex = k;
+            link.Deliver(frame);
+            if (oneByOne) link.receiver.Dispatch();
+          }
+          break;
+        case kEndRun:
+          current.Reset();
+          break;
+        case kCopy:
+          deliverWhole(packets[e.from]);
+          break;
+        case kCopyChanged:
+          deliverWhole(P::BinaryData({static_cast<std::uint32_t>(data.size()), kKey, 1, kChunks, e.from,
+                                      static_cast<std::uint16_t>(kChunk),
+                                      P::Bytes(kChunk, static_cast<std::uint8_t>(0xE0 + e.from))}));
+          break;
+        case kOtherTransfer:
+          for (const P::Bytes& packet : other) deliverWhole(packet);
+          break;
+      }
+    }
+    current.Reset();
+    link.receiver.Dispatch();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReceivingLink general;
+    ReceivingLink gathered;
+    run(c, general, true);
+    run(c, gathered, false);
+    SwitchResource* expected = general.control.GetSwitchResourceContainer()->Find(kKey);
+    SwitchResource* assembled = gathered.control.GetSwitchResourceContainer()->Find(kKey);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(assembled, nullptr);
+    EXPECT_EQ(assembled->IsComplete(), c.complete);
+    EXPECT_EQ(expected->IsComplete(), c.complete);
+    EXPECT_EQ(assembled->GetChunksReceived(), expected->GetChunksReceived());
+    // Bytes of chunks that never came are undefined; compare the rest.
+    if (c.complete)
+      EXPECT_EQ(std::memcmp(assembled->GetData(), expected->GetData(), data.size()), 0);
+    else
+      EXPECT_EQ(std::memcmp(assembled->GetData(), expected->GetData(), 20 * kChunk), 0);
+    EXPECT_LT(gathered.calls, general.calls / 4) << "a run takes one command call";
+    expected->Release();
+    assembled->Release();
+    for (ReceivingLink* link : {&general, &gathered}) {
+      SwitchResource* small = link->control.GetSwitchResourceContainer()->Query(kOtherKey);
+      const bool expectOther = std::string(c.what).find("another") != std::string::npos;
+      EXPECT_EQ(small != nullptr, expectOther);
+      if (small != nullptr) small->Release();
+    }
+  }
+}
+
+// A transfer that arrives before the update has run any of its packets is
+// received in place all the same, into memory of the link's own that the
+// transfer's first packet takes over; the memory of the transfer it
+// replaced serves the one after, unless someone still holds it.
+TEST(CutToolSwitchResource, ATransferReceivedAheadOfTheUpdateIsPlacedIntoReusedMemory) {
+  constexpr std::uint32_t kKey = 0x66;
+  constexpr std::size_t kChunks = 160;
+  TestSupport::TempFolder folder{"corvane_cutahead_"};
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open((folder.Path() / "t.sock").string()));
+  Communicator link;
+  link.SetTransport(&transport);
+  ASSERT_TRUE(link.Initialize(nullptr, nullptr, nullptr));
+  SwitchResourceContainer* container = link.GetControl()->GetSwitchResourceContainer();
+  ChunkPlacement* placement = link.GetReceiver()->GetPlacement();
+  ASSERT_NE(placement, nullptr);
+  // Sends the whole transfer, waits until the transport has read it all,
+  // and only then lets the link run.
+  auto transfer = [&](std::uint16_t serial, const P::Bytes& data) -> SwitchResource* {
+    P::Bytes stream;
+    for (const P::Bytes& packet : P::BinaryDataTransfer(kKey, serial, data)) {
+      const P::Bytes record = P::TransportRecord(P::kMessageId, 0, packet);
+      stream.insert(stream.end(), record.begin(), record.end());
+    }
+    const std::uint32_t offered = placement->GetRunsOffered();
+    std::thread tool([&] {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, transport.GetPath().c_str(), transport.GetPath().size() + 1);
+      if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+        for (std::size_t at = 0; at < stream.size();) {
+          const ssize_t n = send(fd, stream.data() + at, stream.size() - at, MSG_NOSIGNAL);
+          if (n <= 0) break;
+          at += static_cast<std::size_t>(n);
+        }
+      close(fd);
+    });
+    tool.join();
+    for (int wait = 0; wait < 2000 && transport.IsConnected(); ++wait) {
+      // Nothing runs until the transport has had the time to read it all.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (wait > 20) {
+        transport.Pump();
+        link.Update();
+      }
+    }
+    transport.Pump();
+    link.Update();
+    EXPECT_GT(placement->GetRunsOffered(), offered);
+    return container->Query(kKey);
+  };
+  const P::Bytes first = Pattern(kChunks * SwitchResource::kChunkSize, 1);
+  SwitchResource* one = transfer(1, first);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(std::memcmp(one->GetData(), first.data(), first.size()), 0);
+  EXPECT_EQ(placement->GetStaged(), 1u);
+  const std::uint8_t* oneData = one->GetData();
+  one->Release();
+
+  const P::Bytes second = Pattern(kChunks * SwitchResource::kChunkSize, 2);
+  SwitchResource* two = transfer(2, second);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(std::memcmp(two->GetData(), second.data(), second.size()), 0);
+  const std::uint8_t* twoData = two->GetData();
+  EXPECT_NE(twoData, oneData) << "the first transfer stayed whole until the second's first packet ran";
+  // Held by a user now: the next transfer may not take its memory.
+  const P::Bytes third = Pattern(kChunks * SwitchResource::kChunkSize, 3);
+  SwitchResource* three = transfer(3, third);
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(std::memcmp(three->GetData(), third.data(), third.size()), 0);
+  EXPECT_EQ(three->GetData(), oneData) << "the spare's memory, no one else holding it";
+  EXPECT_EQ(std::memcmp(two->GetData(), second.data(), second.size()), 0) << "the user's bytes stay";
+  three->Release();
+  const P::Bytes fourth = Pattern(kChunks * SwitchResource::kChunkSize, 4);
+  SwitchResource* four = transfer(4, fourth);
+  ASSERT_NE(four, nullptr);
+  EXPECT_EQ(std::memcmp(four->GetData(), fourth.data(), fourth.size()), 0);
+  EXPECT_NE(four->GetData(), twoData) << "still held";
+  EXPECT_EQ(std::memcmp(two->GetData(), second.data(), second.size()), 0);
+  four->Release();
+  two->Release();
+  EXPECT_EQ(placement->GetStaged(), 4u);
+  link.Finalize();
+}
+
+// Only one transfer is received ahead at a time: while packets placed into
+// it still wait, another transfer's chunks are not offered places (they
+// are copied as they come), so a tool switching between transfers cannot
+// make the reading thread hold a buffer for each.
+TEST(CutToolSwitchResource, OnlyOneTransferIsReceivedAheadAtATime) {
+  ReceivingLink link;
+  const P::Bytes data = Pattern(160 * SwitchResource::kChunkSize, 4);
+  auto offer = [&](std::uint32_t key, ToolPlacementRef& run) {
+    const P::Bytes packet = P::BinaryDataTransfer(key, 1, data)[0];
+    ToolPlacementQuery query{P::kMessageId, 0, static_cast<std::uint32_t>(packet.size()), packet.data(),
+                             ChunkPlacement::kHeadLength};
+    ToolPlacementOffer answer;
+    if (!link.transport.place(link.transport.placeContext, query, answer)) return false;
+    run = ToolPlacementRef::Adopt(answer.run);
+    return true;
+  };
+  ToolPlacementRef first;
+  ToolPlacementRef second;
+  ASSERT_TRUE(offer(0x31, first));
+  EXPECT_EQ(link.placement->GetStaged(), 1u);
+  EXPECT_FALSE(offer(0x32, second)) << "the first transfer's run still holds it";
+  EXPECT_EQ(link.placement->GetStaged(), 1u);
+  first.Reset();
+  EXPECT_TRUE(offer(0x32, second)) << "nothing waits for the first any more";
+  EXPECT_EQ(link.placement->GetStaged(), 2u);
+  second.Reset();
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::switch_resource_test

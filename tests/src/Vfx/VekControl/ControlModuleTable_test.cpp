@@ -60,7 +60,9 @@ TEST(ControlModuleTable, CheckFindsTheFirstFault) {
     c.spoil(modules[1]);
     const TableCheck check = CheckControlModuleTable({modules, 2, nullptr, 0});
     EXPECT_EQ(check.fault, c.fault) << c.name;
-    if (c.fault != TableFault::None) EXPECT_EQ(check.index, 1u) << c.name;
+    if (c.fault != TableFault::None) {
+      EXPECT_EQ(check.index, 1u) << c.name;
+    }
   }
   EXPECT_EQ(CheckControlModuleTable({nullptr, 3, nullptr, 0}).fault, TableFault::NullArray);
   const FamilyControlInfo family{"F", nullptr, 1, nullptr, 0, nullptr};
@@ -85,8 +87,9 @@ TEST(ControlModuleTable, EngineTableIsSoundAndHoldsTheRootLeaves) {
   // Every base a module names is in the table, and module numbers are unique.
   for (std::uint32_t i = 0; i < table.count; ++i) {
     const ControlModuleDescriptor& d = table.descriptors[i];
-    for (std::uint32_t j = 0; j < i; ++j)
+    for (std::uint32_t j = 0; j < i; ++j) {
       EXPECT_NE(table.descriptors[j].moduleNumber, d.moduleNumber) << d.classPath;
+    }
     if (d.baseClassPath == nullptr) continue;
     bool baseFound = false;
     for (std::uint32_t j = 0; j < table.count; ++j) {

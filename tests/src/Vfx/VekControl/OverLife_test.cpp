@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -140,6 +141,66 @@ TEST(OverLife, ArraysTakeTheRecordsBytes) {
   EXPECT_FALSE(ApplyOverLife(refused, fractions.data(), arrays.Arrays(), still.size()));
   EXPECT_EQ(arrays.Arrays().size[1], 7.0f);
   EXPECT_FALSE(ApplyOverLife(lines, fractions.data(), ParticleArrays{}, still.size()));
+}
+
+// A two-key line's position is the library's clamp, bit for bit, on both
+// stores: fractions at and around the keys, zeros of both signs, infinities,
+// no number and the smallest floats (four at a time and a tail of one).
+TEST(OverLife, TwoKeyLinesClampAsTheLibraryDoes) {
+  OverLifeSettings s;
+  s.color.count = 2;
+  s.color.fraction[0] = 0.2f;
+  s.color.fraction[1] = 0.7f;
+  const float from[4] = {1.0f, -0.5f, 0.0f, 0.25f}, to[4] = {0.0f, 0.5f, -0.0f, 3.0f};
+  for (int c = 0; c < 4; ++c) {
+    s.color.value[0][c] = from[c];
+    s.color.value[1][c] = to[c];
+  }
+  s.size.count = 2;
+  s.size.fraction[0] = 0.0f;
+  s.size.fraction[1] = 1.0f;
+  s.size.value[0][0] = 0.3f;
+  s.size.value[1][0] = 0.05f;
+  const float inf = std::numeric_limits<float>::infinity();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> fractions = {0.0f,
+                                        -0.0f,
+                                        0.2f,
+                                        std::nextafter(0.2f, 1.0f),
+                                        0.45f,
+                                        0.7f,
+                                        std::nextafter(0.7f, 0.0f),
+                                        1.0f,
+                                        -1.0f,
+                                        2.0f,
+                                        inf,
+                                        -inf,
+                                        tiny,
+                                        -tiny,
+                                        nan,
+                                        0.999999f,
+                                        0.5f};
+  const auto clamp = [](const LifeKeys& k, float f) {
+    return std::fmin(std::fmax((f - k.fraction[0]) * (1.0f / (k.fraction[1] - k.fraction[0])), 0.0f), 1.0f);
+  };
+  std::vector<BillboardParticle> records(fractions.size(), BillboardParticle{});
+  const ParticleBuffer arrays(records);
+  ASSERT_TRUE(ApplyOverLife(s, fractions.data(), records.data(), records.size()));
+  ASSERT_TRUE(ApplyOverLife(s, fractions.data(), arrays.Arrays(), records.size()));
+  for (std::size_t i = 0; i < fractions.size(); ++i) {
+    const float tc = clamp(s.color, fractions[i]);
+    const float ts = clamp(s.size, fractions[i]);
+    const BillboardParticle got = arrays.Arrays().Get(i);
+    for (int c = 0; c < 4; ++c) {
+      const float want = s.color.value[0][c] + tc * (s.color.value[1][c] - s.color.value[0][c]);
+      EXPECT_EQ(std::memcmp(&records[i].color[c], &want, sizeof want), 0) << fractions[i] << " channel " << c;
+      EXPECT_EQ(std::memcmp(&got.color[c], &want, sizeof want), 0) << fractions[i] << " channel " << c;
+    }
+    const float size = s.size.value[0][0] + ts * (s.size.value[1][0] - s.size.value[0][0]);
+    EXPECT_EQ(std::memcmp(&records[i].size, &size, sizeof size), 0) << fractions[i];
+    EXPECT_EQ(std::memcmp(&got.size, &size, sizeof size), 0) << fractions[i];
+  }
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ ItemManager::ItemManager(const ItemContext& context, IndividualIndex owner)
 ItemManager::~ItemManager() {
   loads_.Clear();
   pending_.reset();
-  DropPackages(working_);
-  DropPackages(committed_);
+  DropPackages(std::nullopt);
 }
 
 bool ItemManager::Update() {
@@ -189,9 +188,28 @@ void ItemManager::FireCallbacks() {
   }
 }
 
-void ItemManager::DropPackages(PackageMap& packages) {
-  for (auto& entry : packages) entry.second->FinalizeMoneyItems();
-  packages.clear();
+void ItemManager::DropPackages(std::optional<std::int32_t> only) {
+  const auto selected = [only](const auto& entry) { return !only || *only == entry.first; };
+  std::vector<const Item*> vanished;
+  for (const auto& entry : committed_) {
+    if (!selected(entry)) continue;
+    const ItemPackage& previous = *entry.second;
+    const ItemPackage* working = FindWorkingPackage(entry.first);
+    for (std::uint32_t slot = 0; slot < previous.GetCapacity(); ++slot) {
+      const Item* item = previous.PeekItem(slot);
+      if (item != nullptr && item->GetKind() == ItemKind::kMoney &&
+          (working == nullptr || working->PeekItem(slot) == nullptr))
+        vanished.push_back(item);
+    }
+  }
+  for (const auto& entry : working_) {
+    if (!selected(entry)) continue;
+    if (current_ == entry.second.get()) current_ = nullptr;
+    entry.second->FinalizeMoneyItems();
+  }
+  std::erase_if(working_, selected);
+  for (const Item* item : vanished) item->Finalize();
+  std::erase_if(committed_, selected);
 }
 
 void ItemManager::OnOwnerFinalize(IndividualIndex ownerIndex) {
@@ -208,18 +226,11 @@ void ItemManager::OnOwnerFinalize(IndividualIndex ownerIndex) {
   ready_ = false;
   pending_.reset();
   current_ = nullptr;
-  DropPackages(working_);
-  DropPackages(committed_);
+  DropPackages(std::nullopt);
 }
 
 void ItemManager::DropPartnerOffer() {
-  for (PackageMap* packages : {&working_, &committed_}) {
-    const auto found = packages->find(kPartnerPackage);
-    if (found == packages->end()) continue;
-    if (current_ == found->second.get()) current_ = nullptr;
-    found->second->FinalizeMoneyItems();
-    packages->erase(found);
-  }
+  DropPackages(kPartnerPackage);
 }
 
 void ItemManager::InitPlacedItem(Item& item, const Item* previous) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -79,7 +80,13 @@ class ItemManager final : public LoadFinishedListenerInterface {
   void FinishUpdate();
   void Commit();
   void FireCallbacks();
-  static void DropPackages(PackageMap& packages);
+  // Deletes the working and then the committed packages (all of them, or
+  // those of one id). Each money item is finalised once: a working copy's
+  // slot and the committed slot it came from hold one item as the scripts
+  // see it, and a committed money item the batch replaced was finalised
+  // when its successor was placed; so a committed one is finalised only
+  // where the working copy holds no item, as a commit would.
+  void DropPackages(std::optional<std::int32_t> only);
 
   static constexpr std::size_t kSpareRequests = 64;
 

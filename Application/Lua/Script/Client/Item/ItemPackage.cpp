@@ -129,13 +129,18 @@ void ItemPackage::CollectItems(std::vector<Item*>& out) const {
     if (slot.present_ && slot.GetItem() != nullptr) out.push_back(slot.GetItem());
 }
 
+const Item* ItemPackage::PeekItem(std::uint32_t index) const {
+  if (!Contains(index)) return nullptr;
+  const bool fromSource = source_ != nullptr && index < fromSource_.size() && fromSource_[index];
+  const ItemSlot& slot = fromSource ? source_->slots_[index] : slots_[index];
+  return slot.present_ ? slot.GetItem() : nullptr;
+}
+
 void ItemPackage::FinalizeMoneyItems() const {
   for (std::uint32_t index = 0; index < slots_.size(); ++index) {
     // A slot not copied yet finalises the money item its copy would hold.
-    const bool fromSource = source_ != nullptr && index < fromSource_.size() && fromSource_[index];
-    const ItemSlot& slot = fromSource ? source_->slots_[index] : slots_[index];
-    if (slot.present_ && slot.GetItem() != nullptr && slot.GetItem()->GetKind() == ItemKind::kMoney)
-      slot.GetItem()->Finalize();
+    const Item* item = PeekItem(index);
+    if (item != nullptr && item->GetKind() == ItemKind::kMoney) item->Finalize();
   }
 }
 

@@ -81,6 +81,8 @@ class ItemPackage {
     return slots_[index].present_ ? &self->slots_[index] : nullptr;
   }
   Item* GetItem(std::uint32_t index) const;
+  // The item the slot holds or, not copied yet, would hold; copies nothing.
+  const Item* PeekItem(std::uint32_t index) const;
   std::uint32_t CountEmpty() const;
   bool IsAllEmpty() const { return CountEmpty() == GetCapacity(); }
   // Grows with empty slots; shrinks only when the dropped slots are empty.

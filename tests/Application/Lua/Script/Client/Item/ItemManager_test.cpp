@@ -267,8 +267,8 @@ TEST_F(Fixture, CopiesShareOneWorkEntryAndTheLastCopyFinalisesOnce) {
 // The working copy of a package copies a slot only when the batch first
 // uses it; what the scripts see is what a full copy gives: an untouched
 // item never finalises across the batch, a replaced one finalises at the
-// commit, and an owner that goes mid-batch finalises its money items in the
-// working copy and in the committed package alike.
+// commit, and an owner that goes mid-batch finalises its money item once,
+// whether its slot was copied yet or not.
 TEST_F(Fixture, AWorkingCopyCopiesSlotsWhenUsedAndScriptsSeeAFullCopy) {
   RunMessages({W::UpdateStart(0), W::PackageStart(kOwner, 4, 0),
                W::Items({MakeItem(7, kSword, 0), MakeItem(5, kGold, 1), MakeItem(8, kKey, 2)}),
@@ -292,11 +292,70 @@ TEST_F(Fixture, AWorkingCopyCopiesSlotsWhenUsedAndScriptsSeeAFullCopy) {
   manager.Update();
   host.calls.clear();
   manager.OnOwnerFinalize(kOwner);
-  EXPECT_EQ(host.calls,
-            (std::vector<std::string>{"_onFinalize _itemM10000000011", "_onFinalize _itemM10000000011",
-                                      "_onFinalize _item9", "_onFinalize _itemI800000002"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"_onFinalize _itemM10000000011", "_onFinalize _item9",
+                                                  "_onFinalize _itemI800000002"}));
   for (GE::ExecuteScriptListenerInterface* listener : host.deferred)
     listener->Execute(Yorb::Misc::Utf8String("/Item/Normal/Sword"));
+}
+
+// Whatever an unfinished batch did to a money item's slot, the owner's going
+// finalises each money item once: untouched (never copied), read (copied),
+// cleared (only the committed one is left), replaced by another money item
+// (finalised when its successor was placed) or still waiting for its load.
+TEST_F(Fixture, AnOwnerGoingMidBatchFinalisesEachMoneyItemOnce) {
+  RunMessages(
+      {W::UpdateStart(0), W::PackageStart(kOwner, 6, 0), W::Items(Items(0x60, kGold, 0, 5)), W::UpdateEnd()});
+  host.deferScripts = true;
+  Feed({W::UpdateStart(0), W::PackageStart(kOwner, 6, 0), W::Clears({2}),
+        W::Items({MakeItem(0x70, kGold, 3), MakeItem(0x71, kSword, 4)}), W::UpdateEnd()});
+  manager.SetPendingCommands(assembler.TakeClosed());
+  for (int i = 0; i < 4 && host.deferred.size() < 2; ++i) manager.Update();
+  ASSERT_EQ(2u, host.deferred.size());
+  ASSERT_NE(manager.GetWorkingItem(0, 1), nullptr) << "reading slot 1 copies it";
+  host.calls.clear();
+  host.deferred[0]->Execute(Yorb::Misc::Utf8String("/Item/Money/Gold"));
+  manager.Update();
+  ASSERT_EQ((std::vector<std::string>{"_onInit _itemM30000000011", "_onFinalize _itemM30000000011"}),
+            host.calls)
+      << "the new money item of slot 3 is placed and the committed one finalised";
+  ASSERT_FALSE(manager.IsReady()) << "slot 4 still waits for its class";
+
+  host.calls.clear();
+  manager.OnOwnerFinalize(kOwner);
+  const std::vector<std::string> finalized = host.calls;
+  std::multiset<std::string> counts(finalized.begin(), finalized.end());
+  for (const char* name : {"_itemM00000000011", "_itemM10000000011", "_itemM20000000011", "_itemM30000000011",
+                           "_itemM40000000011"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(1u, counts.count(std::string("_onFinalize ") + name));
+  }
+  EXPECT_EQ(5u, finalized.size());
+  host.deferred[1]->Execute(Yorb::Misc::Utf8String("/Item/Normal/Sword"));
+}
+
+// The same for the trade partner's offer, dropped from the local player's
+// manager while a second offer is still loading.
+TEST_F(Fixture, APartnerLeavingMidOfferFinalisesItsMoneyItemOnce) {
+  for (const bool deferred : {false, true}) {
+    host.deferScripts = deferred;
+    Feed({W::UpdateStart(0), W::PackageStart(kPartner, 4, 253),
+          W::Items({MakeItem(deferred ? 0x52 : 0x50, deferred ? kSword : kGold, deferred ? 2 : 1)}),
+          W::UpdateEnd()});
+    std::unique_ptr<ItemCommandBatch> offer = assembler.TakeClosed();
+    ASSERT_TRUE(offer->RenameOfferToPartner());
+    manager.SetPendingCommands(std::move(offer));
+    for (int i = 0; i < 8 && !manager.Update(); ++i) {
+    }
+  }
+  ASSERT_EQ(1u, host.deferred.size());
+  ASSERT_FALSE(manager.IsReady());
+  ASSERT_EQ(partner.GetCurrent(), kPartner);
+  host.calls.clear();
+  ItemManager partnerManager(context, kPartner);
+  partnerManager.OnOwnerFinalize(kPartner);
+  EXPECT_EQ(manager.FindPackage(kPartnerPackage), nullptr);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"_onFinalize _itemM1FC00000022"}));
+  host.deferred.front()->Execute(Yorb::Misc::Utf8String("/Item/Normal/Sword"));
 }
 
 TEST_F(Fixture, ThePartnersOfferBecomesPackage252AndGoesWithThePartner) {
@@ -484,14 +543,14 @@ TEST_F(Fixture, PooledItemsAndRequestsOutliveTheirPools) {
   own.reset();
   EXPECT_FALSE(normal.HasEntry(1));
   EXPECT_EQ(0u, important.GetCount(2, kKey));
-  // The money item is finalised for the unfinished working copy and for the
-  // committed package, as with a full copy.
-  EXPECT_EQ((std::vector<std::string>{"_onFinalize _itemM20000000011", "_onFinalize _itemM20000000011",
-                                      "_onFinalize _item1", "_onFinalize _itemI200000002"}),
+  // The money item of the unfinished working copy and of the committed
+  // package is one item: finalised once.
+  EXPECT_EQ((std::vector<std::string>{"_onFinalize _itemM20000000011", "_onFinalize _item1",
+                                      "_onFinalize _itemI200000002"}),
             host.calls);
   host.deferred.front()->Execute(
       Yorb::Misc::Utf8String("/Item/Normal/Sword"));  // deletes the loader (leak check)
-  EXPECT_EQ(4u, host.calls.size()) << "the answer after the manager went places nothing";
+  EXPECT_EQ(3u, host.calls.size()) << "the answer after the manager went places nothing";
 }
 
 TEST_F(Fixture, ItemMethodsLookTheItemUpAtEveryCallAndAnswerNilOnceItIsGone) {
