@@ -24,10 +24,26 @@ std::size_t FunctionNameCache::SlotOf(const char* text, std::uint32_t bytes) {
 }
 
 void FunctionNameCache::Push(lua_State* L, const Yorb::Misc::Utf8String& name) {
+  // The held short name is pushed without a call besides the registry
+  // read: every other case leaves through one tail call, so this path
+  // keeps no registers of its caller.
+  const char* text = name.GetBuffer();
+  const std::uint32_t bytes = name.GetByteLength();
+  const Slot& slot = slots_[SlotOf(text, bytes)];
+  const int ref = slot.ref;
+  if (ref > 0 && slot.text.size() == bytes && bytes <= kSameWordBytesMax &&
+      SameBytes(slot.text.data(), text, bytes)) [[likely]] {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    return;
+  }
+  PushOther(L, name);
+}
+
+void FunctionNameCache::PushOther(lua_State* L, const Yorb::Misc::Utf8String& name) {
   const char* text = name.GetBuffer();
   const std::uint32_t bytes = name.GetByteLength();
   Slot& slot = slots_[SlotOf(text, bytes)];
-  if (slot.ref > 0 && slot.text.size() == bytes && SameBytes(slot.text.data(), text, bytes)) [[likely]] {
+  if (slot.ref > 0 && slot.text.size() == bytes && SameBytes(slot.text.data(), text, bytes)) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot.ref);
     return;
   }

@@ -43,6 +43,8 @@ class FunctionNameCache {
     int ref = 0;  // 0: none (the registry never hands out 0)
   };
   static std::size_t SlotOf(const char* text, std::uint32_t bytes);
+  // The push of a name longer than a few words or not held yet.
+  [[gnu::noinline, gnu::cold]] void PushOther(lua_State* L, const Yorb::Misc::Utf8String& name);
   // Pushes the name and holds it in the slot: once per name and slot, so
   // out of the way of the pushes of names held.
   [[gnu::noinline, gnu::cold]] void Hold(lua_State* L, Slot& slot, const char* text, std::uint32_t bytes);

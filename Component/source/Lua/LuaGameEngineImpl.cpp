@@ -356,9 +356,18 @@ void LuaGameEngineImpl::LookupMember(LuaState& state, ControlInstance* start) {
 }
 
 LuaGameEngineImpl::MethodLookup LuaGameEngineImpl::LookupMethod(LuaState& state, ControlInstance* instance) {
+  return LookupMethodAt(state, instance, lua_gettop(state.Get()));
+}
+
+LuaGameEngineImpl::MethodLookup LuaGameEngineImpl::LookupMethodAt(LuaState& state, ControlInstance* instance,
+                                                                  int key) {
   lua_State* L = state.Get();
-  const int key = lua_gettop(L);
-  if (!PushInstanceTable(state, instance)) {
+  // The record's table by its reference, as PushInstanceTable reads it,
+  // without the call.
+  const int tableRef = instance != nullptr && instance->GetCell() != nullptr ? instance->GetTableRef() : 0;
+  if (tableRef > 0) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, tableRef);
+  } else if (!PushInstanceTable(state, instance)) {
     LookupMember(state, instance);
     return MethodLookup::NoTable;
   }

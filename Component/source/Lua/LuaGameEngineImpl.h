@@ -156,6 +156,8 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   // record has no table, Missing: no function). The record's own table is
   // read once for both.
   MethodLookup LookupMethod(LuaState& state, ControlInstance* instance);
+  // The same for a caller that knows the name's index, the stack top.
+  MethodLookup LookupMethodAt(LuaState& state, ControlInstance* instance, int key);
   // Pushes a function's name as a Lua string: the names of the calls made
   // by name are kept as the state's strings.
   void PushFunctionName(LuaState& state, const Yorb::Misc::Utf8String& name) {

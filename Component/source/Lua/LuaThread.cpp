@@ -150,7 +150,7 @@ bool LuaThread::PrepareReleasedCall(const Utf8String& name, ControlInstance* con
   if (!PrepareCallOn(control, name)) return false;
   const int top = state_.GetTop();
   engine_->PushFunctionName(state_, name);
-  const LuaGameEngineImpl::MethodLookup found = engine_->LookupMethod(state_, control);
+  const LuaGameEngineImpl::MethodLookup found = engine_->LookupMethodAt(state_, control, top + 1);
   // [function, table]
   if (found == LuaGameEngineImpl::MethodLookup::Found) return true;
   state_.SetTop(top);
@@ -262,15 +262,27 @@ bool LuaThread::ReportFailure(const Exception& failure) {
 }
 
 ScriptMethodRecord* LuaThread::FindBaseRecord(int function, const void* closure) {
+  const std::uint64_t epoch = engine_->GetScriptMethodEpoch();
+  if (baseEpoch_ != epoch) {
+    baseClosures_.fill(nullptr);
+    baseEpoch_ = epoch;
+  }
+  // The other remembered closure (the main thread's hook calls take turns
+  // between two methods).
+  if (closure == baseClosures_[baseLast_ ^ 1u]) {
+    baseLast_ ^= 1u;
+    return baseRecords_[baseLast_];
+  }
   lua_State* L = state_.Get();
   lua_getupvalue(L, function, 1);
   auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, -1));
   lua_settop(L, -2);
   ScriptMethodRecord* record = slot ? *slot : nullptr;
   if (!record || record->engine != engine_) return nullptr;
-  baseClosure_ = closure;
-  baseRecord_ = record;
-  baseEpoch_ = engine_->GetScriptMethodEpoch();
+  // The closure not found last gives way.
+  baseLast_ ^= 1u;
+  baseClosures_[baseLast_] = closure;
+  baseRecords_[baseLast_] = record;
   return record;
 }
 
@@ -280,12 +292,12 @@ ScriptMethodRecord* LuaThread::FindBaseRecord(int function, const void* closure)
   lua_State* L = state_.Get();
   const int function = functionIndex > 0 ? functionIndex : lua_gettop(L) - nargs;
   if (nargs < 1 || lua_tocfunction(L, function) != &ScriptMethodClosure) return false;
-  // A thread mostly starts the same method again: the closure seen last
-  // names its record while no script method closure was made since (the
-  // record lives as long as its closure).
+  // A thread mostly starts one of the same two methods again: a closure
+  // remembered names its record while no script method closure was made
+  // since (the record lives as long as its closure).
   const void* closure = lua_topointer(L, function);
-  ScriptMethodRecord* record = baseRecord_;
-  if (closure != baseClosure_ || baseEpoch_ != engine_->GetScriptMethodEpoch()) [[unlikely]] {
+  ScriptMethodRecord* record = baseRecords_[baseLast_];
+  if (closure != baseClosures_[baseLast_] || baseEpoch_ != engine_->GetScriptMethodEpoch()) [[unlikely]] {
     record = FindBaseRecord(function, closure);
     if (record == nullptr) return false;
   }
@@ -306,7 +318,11 @@ ScriptMethodRecord* LuaThread::FindBaseRecord(int function, const void* closure)
   return true;
 }
 
-[[gnu::always_inline]] inline bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
+// One copy shared by the thread starts and the synchronous calls: compiled
+// into each, the run put about 20 more code lines on an event's path (a
+// start and two hook calls), whose instruction-cache conflicts cost more
+// than the call saves.
+[[gnu::noinline]] bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
   // Most starts bring no values: nothing to push, no call to make.
   const int n =
       values.arguments.empty() || values.argumentTypes.empty() ? 0 : values.PushArguments(state_, engine_);
@@ -387,7 +403,7 @@ std::uint8_t LuaThread::CallDefinedFunction(ControlInstance* control, const Utf8
   if (engine_->IsKnownMissing(control, name)) return 0;
   const int top = state_.GetTop();
   engine_->PushFunctionName(state_, name);
-  if (engine_->LookupMethod(state_, control) != LuaGameEngineImpl::MethodLookup::Found) {
+  if (engine_->LookupMethodAt(state_, control, top + 1) != LuaGameEngineImpl::MethodLookup::Found) {
     if (state_.IsNil(-1)) engine_->KeepMiss(control, name);
     state_.SetTop(top);
     return 0;
@@ -622,27 +638,37 @@ void LuaThread::ReleasePendingList() {
   for (ControlInstance* instance : pending) engine_->ReleaseTentative(instance);
 }
 
+void LuaThread::TellEndListener(LuaThreadEndListenerInterface* listener, int which,
+                                const EndNoticeFacts& facts) {
+  switch (which) {
+    case kEnded:
+      listener->OnRunEnded(facts.facade, facts.control, facts.index, LuaThreadRef(this));
+      break;
+    case kTerminated:
+      listener->OnRunTerminated(facts.facade, facts.control, facts.index, threadId_);
+      break;
+    default:
+      listener->OnRunAborted(facts.facade, facts.control, facts.index, threadId_);
+      break;
+  }
+}
+
 void LuaThread::TellEndListeners(int which) {
   if (endListeners_.empty()) return;
+  const EndNoticeFacts facts{engine_->GetFacade(), control_ ? control_->GetControl() : nullptr,
+                             control_ ? control_->GetIndex() : kInvalidIndividualIndex};
+  if (endListeners_.size() == 1) {
+    // Taken out first, its block left in place: the listener may start the
+    // next run, which keeps its own there.
+    LuaThreadEndListenerInterface* listener = endListeners_.front();
+    endListeners_.clear();
+    TellEndListener(listener, which, facts);
+    return;
+  }
   // Taken out first: a listener may start the next run, which keeps its own.
   std::vector<LuaThreadEndListenerInterface*> listeners;
   listeners.swap(endListeners_);
-  const LuaGameEngine facade = engine_->GetFacade();
-  LuaControlBase* control = control_ ? control_->GetControl() : nullptr;
-  const IndividualIndex index = control_ ? control_->GetIndex() : kInvalidIndividualIndex;
-  for (LuaThreadEndListenerInterface* listener : listeners) {
-    switch (which) {
-      case kEnded:
-        listener->OnRunEnded(facade, control, index, LuaThreadRef(this));
-        break;
-      case kTerminated:
-        listener->OnRunTerminated(facade, control, index, threadId_);
-        break;
-      default:
-        listener->OnRunAborted(facade, control, index, threadId_);
-        break;
-    }
-  }
+  for (LuaThreadEndListenerInterface* listener : listeners) TellEndListener(listener, which, facts);
   // The block serves the next run unless one started meanwhile.
   if (endListeners_.empty()) {
     listeners.clear();
@@ -684,7 +710,9 @@ void LuaThread::Rebind(ControlInstance* control, std::uint16_t threadId) {
   lua_settop(L, 0);
   // A script may have given its thread globals of its own (setfenv(0, t)):
   // the new thread starts on the shared ones, as a new coroutine would.
+  // Mostly they are the shared ones still, and stay as they are.
   lua_State* main = engine_->GetMainThread().Get();
+  if (lua_topointer(L, LUA_GLOBALSINDEX) == lua_topointer(main, LUA_GLOBALSINDEX)) return;
   lua_pushvalue(main, LUA_GLOBALSINDEX);
   lua_xmove(main, L, 1);
   lua_replace(L, LUA_GLOBALSINDEX);
@@ -843,6 +871,11 @@ void LuaThread::Terminate() {
 void LuaThread::AddEndListener(LuaThreadEndListenerInterface* listener) {
   // A call started without a listener passes none.
   if (listener == nullptr) return;
+  // Mostly the run's only listener, into the block the last run kept.
+  if (endListeners_.empty()) {
+    endListeners_.push_back(listener);
+    return;
+  }
   const auto at = std::lower_bound(endListeners_.begin(), endListeners_.end(), listener, std::less<>());
   if (at == endListeners_.end() || *at != listener) endListeners_.insert(at, listener);
 }

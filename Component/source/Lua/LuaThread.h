@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -273,6 +274,13 @@ class LuaThread {
   // FinishRun of a loop call, whose common case is compiled into it.
   void FinishLoopRun();
   void TellEndListeners(int which);
+  // What every end listener of one run is told besides the thread.
+  struct EndNoticeFacts {
+    LuaGameEngine facade;
+    LuaControlBase* control;
+    IndividualIndex index;
+  };
+  void TellEndListener(LuaThreadEndListenerInterface* listener, int which, const EndNoticeFacts& facts);
   void ReleasePendingList();
   void CallHook(int hook);
   void RemoveOwnSlot();
@@ -315,11 +323,15 @@ class LuaThread {
   mutable const bool* runWaiting_ = nullptr;
   // The run in progress entered its base script method's context itself.
   bool baseMethod_ = false;
-  // The script method closure last found at a run's base, its record and
-  // the engine's script method count then.
-  const void* baseClosure_ = nullptr;
-  ScriptMethodRecord* baseRecord_ = nullptr;
+  // The two script method closures last found at a run's base, their
+  // records and the engine's script method count then: the main thread's
+  // hook calls alternate between two methods (an event's pre and post
+  // hooks). The slot not found last gives way to a new closure.
+  static constexpr std::size_t kBaseClosures = 2;
+  std::array<const void*, kBaseClosures> baseClosures_{};
+  std::array<ScriptMethodRecord*, kBaseClosures> baseRecords_{};
   std::uint64_t baseEpoch_ = 0;
+  std::uint8_t baseLast_ = 0;
   // The waiting method's results, reused from one resume to the next.
   ValueVector resumeScratch_;
   bool resumeScratchBusy_ = false;

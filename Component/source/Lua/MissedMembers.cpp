@@ -2,6 +2,14 @@
 
 namespace Component::Lua::GameEngine {
 
+bool MissedMembers::KnowsLong(const Yorb::Misc::Utf8String& name) const {
+  const std::uint32_t bytes = name.GetByteLength();
+  for (std::uint8_t i = 0; i < count_; ++i) {
+    if (entries_[i].bytes == bytes && SameBytes(entries_[i].text, name.GetBuffer(), bytes)) return true;
+  }
+  return false;
+}
+
 void MissedMembers::Remember(const InternedString& name, std::uint64_t stamp) {
   if (stamp == 0 || name.IsEmpty()) return;
   if (stamp != stamp_) {

@@ -22,11 +22,17 @@ class MissedMembers {
   bool Knows(const Yorb::Misc::Utf8String& name, std::uint64_t stamp) const {
     if (stamp == 0 || stamp != stamp_) return false;
     const std::uint32_t bytes = name.GetByteLength();
+    // Long names leave through one call, so the test of the short ones
+    // makes none (and saves no registers of its caller).
+    if (bytes > kSameWordBytesMax) [[unlikely]]
+      return KnowsLong(name);
     for (std::uint8_t i = 0; i < count_; ++i) {
       if (entries_[i].bytes == bytes && SameBytes(entries_[i].text, name.GetBuffer(), bytes)) return true;
     }
     return false;
   }
+  // Knows for a name longer than SameWordBytes compares, under the kept stamp.
+  [[gnu::noinline, gnu::cold]] bool KnowsLong(const Yorb::Misc::Utf8String& name) const;
   // Keeps the name under the stamp; names of an older stamp are dropped
   // first, and a full set gives up its oldest name.
   void Remember(const InternedString& name, std::uint64_t stamp);

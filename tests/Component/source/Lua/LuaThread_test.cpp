@@ -406,6 +406,18 @@ TEST_F(ThreadTest, ARetiredCoroutineServesTheNextThreadOnlyWhenItsRunEndedCleanl
     next->KickFunction(g_control->GetInstance(), Utf8String("seesGlobals"), none);
     EXPECT_EQ(Number("seen"), 1.0) << c.name << ": the next thread runs on the shared globals";
     ASSERT_TRUE(Run("seen = nil"));
+    // The same run again on that id, whose next start takes back the
+    // thread parked in its own slot.
+    LuaThread* own = manager.StartThread(g_control->GetInstance(), options);
+    EXPECT_EQ(own, next) << c.name;
+    FunctionKickValueList again({}, {});
+    own->KickFunction(g_control->GetInstance(), Utf8String(c.function), again);
+    LuaThread* parked = manager.StartThread(g_control->GetInstance(), options);
+    EXPECT_EQ(parked, own) << c.name << ": the parked thread serves its slot's next start";
+    FunctionKickValueList look({}, {});
+    parked->KickFunction(g_control->GetInstance(), Utf8String("seesGlobals"), look);
+    EXPECT_EQ(Number("seen"), 1.0) << c.name << ": the parked thread runs on the shared globals again";
+    ASSERT_TRUE(Run("seen = nil"));
     EXPECT_EQ(g_control->GetInstance()->GetThreadCount(), threads)
         << c.name << ": both runs left their slots";
   }
@@ -714,18 +726,25 @@ TEST_F(ThreadTest, AScriptMethodAtARunsBaseRunsAsItsClosureRunsIt) {
   }
 }
 
-// The record of the closure last found at a run's base serves the next run
-// only while it is that closure: other methods, and a method assigned again
-// after the former closure was collected, run as themselves.
-TEST_F(ThreadTest, TheBaseMethodSeenLastServesOnlyItsOwnClosure) {
-  ASSERT_TRUE(Run("function npc:a() note() end function npc:b() note() end"));
-  Kick("a", 60);
-  Kick("b", 60);
-  Kick("a", 60);
-  EXPECT_EQ(g_probed, "1:npc:a;1:npc:b;1:npc:a;");
+// The records of the two closures last found at a run's base serve the
+// next runs only while they are those closures: other methods, methods
+// taking turns with more than two, and a method assigned again after the
+// former closure was collected, run as themselves.
+TEST_F(ThreadTest, TheBaseMethodsSeenLastServeOnlyTheirOwnClosures) {
+  ASSERT_TRUE(Run("function npc:a() note() end function npc:b() note() end function npc:c() note() end"));
+  std::string expected;
+  for (const char* name : {"a", "b", "a", "b", "c", "a", "c", "b", "b", "a", "c", "c", "b"}) {
+    Kick(name, 60);
+    expected += std::string("1:npc:") + name + ";";
+  }
+  EXPECT_EQ(g_probed, expected);
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     g_probed.clear();
+    // Both remembered closures are in use: the one of the other method
+    // stays remembered while this one is replaced.
+    Kick("a", 60);
+    Kick("b", 60);
     // The key is gone before the store, so the control table's __newindex
     // makes a new closure, which may take the collected one's address.
     ASSERT_TRUE(Run("rawset(npc, 'a', nil)"));
@@ -733,7 +752,8 @@ TEST_F(ThreadTest, TheBaseMethodSeenLastServesOnlyItsOwnClosure) {
     lua_gc(L(), LUA_GCCOLLECT, 0);
     ASSERT_TRUE(Run("function npc:a() note() hit = " + std::to_string(round) + " end"));
     Kick("a", 60);
-    EXPECT_EQ(g_probed, "1:npc:a;");
+    Kick("b", 60);
+    EXPECT_EQ(g_probed, "1:npc:a;1:npc:b;1:npc:a;1:npc:b;");
     EXPECT_EQ(Number("hit"), round);
   }
 }

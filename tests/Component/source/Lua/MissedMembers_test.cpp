@@ -122,6 +122,21 @@ TEST(MissedMembers, NamesAreKnownUnderTheirStampOnly) {
   missed.Remember(pool.Intern(Utf8String("_onLater")), stamp + 1);
   EXPECT_TRUE(missed.Knows(Utf8String("_onLater"), stamp + 1));
   EXPECT_FALSE(missed.Knows(Utf8String("_onHook1"), stamp + 1)) << "a later stamp drops the older names";
+  // Names longer than the word compare takes go their own way.
+  const std::string longName(40, 'x');
+  const std::string justLonger = "_on" + std::string(30, 'y');
+  missed.Remember(pool.Intern(Utf8String(longName.c_str())), stamp + 1);
+  missed.Remember(pool.Intern(Utf8String(justLonger.c_str())), stamp + 1);
+  std::string middle = longName;
+  middle[20] = 'z';
+  const Case longCases[] = {
+      {"a kept name of 40 bytes", longName.c_str(), stamp + 1, true},
+      {"a kept name of 33 bytes", justLonger.c_str(), stamp + 1, true},
+      {"40 bytes differing in the middle", middle.c_str(), stamp + 1, false},
+      {"a kept long name under another stamp", longName.c_str(), stamp + 2, false},
+      {"a short name beside long ones", "_onLater", stamp + 1, true},
+  };
+  for (const Case& c : longCases) EXPECT_EQ(missed.Knows(Utf8String(c.text), c.stamp), c.known) << c.name;
 }
 
 TEST(MissedMembers, AKeptMissEndsWhereverAMemberMayComeIn) {

@@ -38,6 +38,9 @@ struct KeptValueList {
   // The start's: the thread function's name.
   const Utf8String* function = nullptr;
   bool busy = false;
+  // A hook's: the last call found no function (its values were not
+  // asked for), so the next asks the engine's kept misses first.
+  bool missed = false;
 };
 
 namespace {
@@ -290,6 +293,7 @@ class Base::KeptHookSource final : public CallValueSource {
   KeptHookSource(const Base& event, KeptValueList& kept, const EventContext& context, const bool* completed)
       : event_(event), kept_(kept), context_(context), completed_(completed) {}
   void Fill(FunctionCallValueList& values) const override {
+    kept_.missed = false;
     const bool withOwner = !event_.RunsOnPlayer();
     std::uint32_t generation = 0;
     const Variant& name = event_.NameValue(generation);
@@ -321,10 +325,14 @@ void Base::CallPreOrPostHook(const EventContext& context, const Utf8String& hook
     return;
   }
   if (context.player == nullptr || !context.engine.IsValid()) return;
+  Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
+  // A hook the script left out last time is mostly left out still: the
+  // engine's kept miss alone answers it, before the list is taken.
+  if (kept.missed && engine.IsKnownMissing(context.player, hook)) return;
   KeptUse<false> use(kept);
   // A hook the script leaves out costs the engine's kept miss alone: the
   // list is neither lent nor filled.
-  Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
+  kept.missed = true;
   engine.CallDefinedFunction(context.player, hook, kept.values,
                              KeptHookSource(*this, kept, context, completed));
 }

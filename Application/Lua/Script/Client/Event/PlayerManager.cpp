@@ -483,11 +483,13 @@ void PlayerManager::OnRunEnded(GE::LuaGameEngine, GE::LuaControlBase*, const Ind
                                GE::LuaThreadRef thread) {
   const std::uint16_t id = thread.GetThreadId();
   // Only a server function's values go anywhere (back to the server).
-  Notice notice{true, id, id == kServerBlockThread ? thread.GetResults() : GE::ValueVector{}};
   if (startDepth_ > 0) {
-    deferred_.push_back(std::move(notice));
+    Notice& notice = deferred_.emplace_back(Notice{true, id, {}});
+    if (id == kServerBlockThread) notice.results = thread.GetResults();
     return;
   }
+  Notice notice{true, id, {}};
+  if (id == kServerBlockThread) notice.results = thread.GetResults();
   Deliver(notice);
 }
 

@@ -356,6 +356,9 @@ TEST_F(PlayerManagerTest, HooksDefinedOrRemovedBetweenEventsAreCalledWhileDefine
        "rawset(Actor, '_onPostEvent', function(self, o, name) note('post:' .. name) end)", "pre:a run:a",
        "post:a resumed:a"},
       {"the pre hook removed", "player._onPreEvent = nil", "run:a", "post:a resumed:a"},
+      {"the pre hook assigned again after its misses",
+       "function player:_onPreEvent(o, name) note('again:' .. name) end", "again:a run:a",
+       "post:a resumed:a"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
