@@ -401,6 +401,14 @@ void BM_ImagesThroughLocalLink(benchmark::State& state) {
 }
 BENCHMARK(BM_ImagesThroughLocalLink)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Both socket-pair references end alike: the pair closed, the images'
+// bytes counted.
+void ClosePairCountingImages(benchmark::State& state, const int (&pair)[2]) {
+  close(pair[0]);
+  close(pair[1]);
+  state.SetBytesProcessed(state.iterations() * kImages * static_cast<std::int64_t>(kImageSize));
+}
+
 void BM_MemcpyPlusSendRecv(benchmark::State& state) {
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
@@ -429,9 +437,7 @@ void BM_MemcpyPlusSendRecv(benchmark::State& state) {
     }
     tool.join();
   }
-  close(pair[0]);
-  close(pair[1]);
-  state.SetBytesProcessed(state.iterations() * kImages * static_cast<std::int64_t>(kImageSize));
+  ClosePairCountingImages(state, pair);
 }
 BENCHMARK(BM_MemcpyPlusSendRecv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -517,9 +523,7 @@ void BM_MemcpyPlusSendRecvThroughAThirdThread(benchmark::State& state) {
     reader.join();
     tool.join();
   }
-  close(pair[0]);
-  close(pair[1]);
-  state.SetBytesProcessed(state.iterations() * kImages * static_cast<std::int64_t>(kImageSize));
+  ClosePairCountingImages(state, pair);
 }
 BENCHMARK(BM_MemcpyPlusSendRecvThroughAThirdThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
