@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/Kernel/TextConversion.h"
@@ -154,13 +155,31 @@ std::size_t OnUpload(char* buffer, std::size_t size, std::size_t count, void* us
   const std::size_t n = std::min(available, capacity);
   std::memcpy(buffer, transfer.upload.data() + transfer.uploadOffset, n);
   transfer.uploadOffset += n;
-  transfer.consumedBytes += n;
+  // A body held whole from its first byte stays held, so a send that libcurl
+  // starts again (a kept-alive connection the server had closed) can go back
+  // to its start; bytes sent again are not counted again.
+  const bool heldWhole = transfer.upload.size() == transfer.totalLength;
+  transfer.consumedBytes = heldWhole ? std::max<std::uint64_t>(transfer.consumedBytes, transfer.uploadOffset)
+                                     : transfer.consumedBytes + n;
   transfer.changed = true;
-  if (transfer.uploadOffset == transfer.upload.size()) {
+  if (!heldWhole && transfer.uploadOffset == transfer.upload.size()) {
     transfer.upload.clear();
     transfer.uploadOffset = 0;
   }
   return n;
+}
+
+// libcurl asks to go back to the body's start when it sends the request
+// again on a new connection; only a body held whole can.
+int OnUploadSeek(void* user, curl_off_t offset, int origin) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  std::lock_guard<std::mutex> lock(transfer.mutex);
+  if (origin != SEEK_SET || offset < 0 || transfer.upload.size() != transfer.totalLength ||
+      static_cast<std::uint64_t>(offset) > transfer.upload.size()) {
+    return CURL_SEEKFUNC_CANTSEEK;
+  }
+  transfer.uploadOffset = static_cast<std::size_t>(offset);
+  return CURL_SEEKFUNC_OK;
 }
 
 // The connection stands (new or reused): from here on the send and receive
@@ -557,7 +576,10 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
-  if (t.totalLength > 0) curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+  if (t.totalLength > 0) {
+    curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_SEEKDATA, &t);
+  }
   curl_slist* headers = nullptr;
   for (const auto& line : t.headerLines) headers = curl_slist_append(headers, line.c_str());
   // No waiting for an interim 100 before the body. A request without a body
@@ -617,7 +639,10 @@ void SessionCore::Configure(CURL* easy, const Transfer& t) {
   } else if (t.method != "GET") {
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.c_str());
   }
-  if (hasBody) curl_easy_setopt(easy, CURLOPT_READFUNCTION, &OnUpload);
+  if (hasBody) {
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &OnUpload);
+    curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &OnUploadSeek);
+  }
 }
 
 void SessionCore::Resume(const std::shared_ptr<Transfer>& transfer) {

@@ -467,6 +467,57 @@ TEST_F(RequestTest, MixedRequestsOnOneClientSendWhatANewClientSends) {
   }
 }
 
+// A server may close a kept-alive connection just as the next request goes
+// out on it; libcurl then sends the request again on a new connection, and a
+// request with a body must go back to the body's start for that.
+TEST_F(RequestTest, ABodySentAgainOnANewConnectionArrivesWhole) {
+  struct Case {
+    const char* name;
+    const char* method;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"put", "PUT", "123456"},
+      {"post", "POST", "abc"},
+      {"put of a larger body", "PUT", std::string(40000, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The first connection answers its first request, takes the second and
+    // closes without an answer; every later connection answers.
+    std::atomic<int> connections{0};
+    std::vector<std::string> retried;
+    std::mutex retriedMutex;
+    ScriptedServer server([&](int fd, const std::string& request) {
+      if (connections.fetch_add(1) != 0) {
+        std::lock_guard<std::mutex> lock(retriedMutex);
+        retried.push_back(request);
+        return harness::SendAll(fd, Answer("ok"));
+      }
+      harness::SendAll(fd, Answer("first"));
+      (void)harness::ReadRequest(fd);
+      return true;
+    });
+    Recorder warm;
+    HttpRequest* first = Start(server.Url("/warm"), warm);
+    ASSERT_TRUE(first->Send(nullptr, nullptr, 0, 0, true));
+    ASSERT_TRUE(Drive(client, first));
+    client.ReleaseRequest(first);
+    Recorder recorder;
+    HttpRequest* request = Start(server.Url("/again"), recorder, c.method);
+    harness::Released released(client, request);
+    const auto length = static_cast<std::uint32_t>(c.body.size());
+    ASSERT_TRUE(request->Send(nullptr, c.body.data(), length, length, true));
+    EXPECT_TRUE(Drive(client, request));
+    EXPECT_EQ(recorder.statusCode, 200);
+    EXPECT_EQ(recorder.body, "ok");
+    std::lock_guard<std::mutex> lock(retriedMutex);
+    ASSERT_EQ(retried.size(), 1u);
+    EXPECT_EQ(retried[0].rfind(c.method, 0), 0u);
+    EXPECT_EQ(retried[0].substr(retried[0].size() - std::min(retried[0].size(), c.body.size())), c.body);
+  }
+}
+
 TEST_F(RequestTest, SynchronousSendPumpsOnTheCaller) {
   ScriptedServer server([](int fd, const std::string&) { return harness::SendAll(fd, Answer("sync")); });
   Recorder recorder;
